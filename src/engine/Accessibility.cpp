@@ -1,0 +1,106 @@
+#include "engine/Accessibility.h"
+
+#include <algorithm>
+
+#include "engine/ExcelNames.h"
+#include "engine/UnicodeText.h"
+#include "tables/AmericanNames.h"
+
+namespace velmora {
+namespace {
+
+// Bounds on the walks, so that an application reporting a cycle cannot hang the engine. They lie
+// far beyond any real window: Office's deepest trees are some twenty levels and a few thousand
+// elements.
+constexpr std::size_t maximumAncestors = 256;
+constexpr std::size_t maximumDepth = 64;
+constexpr std::size_t maximumDescendants = 50'000;
+
+void collectDescendants(const Element& element, std::size_t depth, std::vector<Element>& out) {
+  if (depth >= maximumDepth) {
+    return;
+  }
+  for (Element& child : children(element)) {
+    if (out.size() >= maximumDescendants) {
+      return;
+    }
+    out.push_back(child);
+    if (role(child) != "AXTextField") {
+      collectDescendants(child, depth + 1, out);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<Element> children(const Element& element) {
+  return attribute<std::vector<Element>>(element, ax::children).value_or(std::vector<Element>{});
+}
+
+std::optional<std::string> role(const Element& element) {
+  return attribute<std::string>(element, ax::role);
+}
+
+Rect frame(const Element& element) { return attribute<Rect>(element, ax::frame).value_or(Rect{}); }
+
+bool isEnabled(const Element& element) {
+  return attribute<bool>(element, ax::enabled).value_or(true);
+}
+
+bool performAction(const Element& element, std::string_view action) {
+  return !element.isNull() && !element.node().perform(action).has_value();
+}
+
+bool setFocused(const Element& element) {
+  return !element.isNull() && !element.node().setAttribute(ax::focused, true).has_value();
+}
+
+std::vector<Element> ancestors(const Element& element) {
+  std::vector<Element> chain;
+  auto parent = attribute<Element>(element, ax::parent);
+  while (parent && !parent->isNull() && chain.size() < maximumAncestors) {
+    chain.push_back(*parent);
+    parent = attribute<Element>(*parent, ax::parent);
+  }
+  return chain;
+}
+
+std::vector<Element> descendants(const Element& element) {
+  std::vector<Element> all;
+  if (role(element) != "AXTextField") {
+    collectDescendants(element, 0, all);
+  }
+  return all;
+}
+
+std::string name(const Element& element) {
+  if (auto title = attribute<std::string>(element, ax::title); title && !title->empty()) {
+    return *title;
+  }
+  return attribute<std::string>(element, ax::description).value_or(std::string{});
+}
+
+void showMenu(const Element& element, Executor& globalQueue) {
+  if (role(element) == "AXPopUpButton") {
+    globalQueue.post([element] { performAction(element, ax::showMenu); });
+    return;
+  }
+  if (!performAction(element, ax::showMenu)) {
+    performAction(element, ax::press);
+  }
+}
+
+std::vector<std::string> tableNames(const Element& element) {
+  std::string spaced = name(element);
+  std::replace(spaced.begin(), spaced.end(), '\n', ' ');
+  if (auto localised = ExcelNames::names(spaced)) {
+    return *localised;
+  }
+  const auto& american = britishNames();
+  if (auto found = american.find(composed(spaced)); found != american.end()) {
+    return {found->second};
+  }
+  return {std::move(spaced)};
+}
+
+}  // namespace velmora

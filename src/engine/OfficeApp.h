@@ -1,0 +1,26 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/Workspace.h"
+
+namespace velmora {
+
+// The three applications Velmora serves, in this order.
+enum class OfficeApp { excel, word, powerPoint };
+
+inline constexpr std::array<OfficeApp, 3> allOfficeApps{OfficeApp::excel, OfficeApp::word,
+                                                        OfficeApp::powerPoint};
+
+std::string_view bundleIdentifier(OfficeApp app);
+
+// The application whose bundle identifier is exactly this one (no case folding, no prefixes).
+std::optional<OfficeApp> recognizing(const std::optional<std::string>& bundleIdentifier);
+
+// Whether the frontmost application is one of the three.
+bool officeIsFrontmost(const Workspace& workspace);
+
+}  // namespace velmora
