@@ -64,6 +64,13 @@ std::vector<Element> ancestors(const Element& element);
 // children cannot be read.
 std::vector<Element> descendants(const Element& element);
 
+// The same walk, keeping the role read on the way so that callers need not read it again.
+struct RoledElement {
+  Element element;
+  std::optional<std::string> role;
+};
+std::vector<RoledElement> descendantsWithRoles(const Element& element);
+
 // The title when present and not empty, else the description when present, else empty.
 std::string name(const Element& element);
 
