@@ -75,7 +75,10 @@ class ParentFrames {
 // The menu-bar title over which a legacy menu sequence is drawn: the menu its first letter names.
 std::optional<std::string> menuTitleOf(const MenuCommand& command) {
   const auto& letters = menuLetters();
-  if (auto found = letters.find(command.keys.substr(0, 1)); found != letters.end()) {
+  if (command.keys.empty()) {
+    return std::nullopt;
+  }
+  if (auto found = letters.find(command.keys.front()); found != letters.end()) {
     return found->second;
   }
   return std::nullopt;

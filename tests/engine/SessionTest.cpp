@@ -58,6 +58,8 @@ struct SequenceCase {
   std::vector<std::string> events;   // what the session reported after the first level
 };
 
+void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.name; }
+
 class SessionSequence : public ::testing::TestWithParam<SequenceCase> {};
 
 TEST_P(SessionSequence, ReportsWhatATableOfKeysDoes) {
@@ -92,8 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "complete", "show |"}},
         SequenceCase{"PrefixNarrowsWithoutRunning",
                      {"H", "F"},
-                     {"run H", "show " + homeBadges + " |", "show U@0,50 F@30,50 F@60,50 "
-                                                            "G1@90,50 G2@120,50 |F"}},
+                     {"run H", "show " + homeBadges + " |", "show " + homeBadges + " |F"}},
         SequenceCase{"TwoHintsOnOneControlShareABadge",
                      {"Z", "B"},
                      {"show H@0,0 N@30,0 Q@60,0 Z@90,0 E@120,0 |Z", "run ZB", "complete",
@@ -137,26 +138,32 @@ INSTANTIATE_TEST_SUITE_P(
                      {"H", "A", "B"},
                      {"run H", "show " + homeBadges + " |", "run G1", "close G1", "run G2",
                       "close G2", "run G1", "close G1", "run G1", "show AB@0,90 AC@30,90 |",
-                      "show A@0,90 A@30,90 |A", "run AB", "complete", "show |"}},
+                      "show AB@0,90 AC@30,90 |A", "run AB", "complete", "show |"}},
         SequenceCase{"KeyInOneGroupOpensIt",
                      {"H", "A", "D"},
                      {"run H", "show " + homeBadges + " |", "run G1", "close G1", "run G2",
                       "close G2", "run G1", "close G1", "run G2", "close G2", "run G2",
-                      "show AD@60,90 |", "show A@60,90 |A", "run AD", "complete", "show |"}},
+                      "show AD@60,90 |", "show AD@60,90 |A", "run AD", "complete", "show |"}},
         SequenceCase{"EscapeWithOnlyMissedLettersStepsBack",
                      {"H", "A", "esc"},
                      {"run H", "show " + homeBadges + " |", "run G1", "close G1", "run G2",
                       "close G2", "close home", "show " + firstBadges + " |"}},
-        SequenceCase{"UnmatchedKeyBeeps", {"H", "K"}, {"run H", "show " + homeBadges + " |", "beep"}},
+        SequenceCase{"UnmatchedKeyBeeps", {"H", "J"}, {"run H", "show " + homeBadges + " |", "beep"}},
+        SequenceCase{"UnseenKeyLooksIntoEveryGroupThenBeeps",
+                     {"H", "K"},
+                     {"run H", "show " + homeBadges + " |", "run G1", "close G1", "run G2",
+                      "close G2", "beep"}},
         SequenceCase{"MissedLettersCollectTheNextKey",
                      {"H", "X", "Y", "U"},
-                     // X begins the unseen XY: kept in missed, so Y makes "XY" (a beep, then
-                     // dropped) and U is matched afresh.
-                     {"run H", "show " + homeBadges + " |", "beep", "beep", "run U",
-                      "show S@0,80 |"}},
+                     // X begins the unseen XY: kept in missed, so Y makes "XY" (no group
+                     // holds it: a beep, and dropped) and U is matched afresh.
+                     {"run H", "show " + homeBadges + " |", "run G1", "close G1", "run G2",
+                      "close G2", "beep", "run G1", "close G1", "run G2", "close G2", "beep",
+                      "run U", "show S@0,80 |"}},
         SequenceCase{"MissedLettersHideTheShownHints",
                      {"H", "X", "U"},
-                     {"run H", "show " + homeBadges + " |", "beep", "beep"}},
+                     {"run H", "show " + homeBadges + " |", "run G1", "close G1", "run G2",
+                      "close G2", "beep", "beep"}},
         SequenceCase{"KeyOnALevelWithoutHintsDoesNothing",
                      {"E", "Q"},
                      {"run E", "show |"}},

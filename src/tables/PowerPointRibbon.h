@@ -1,0 +1,4 @@
+#pragma once
+#include <vector>
+#include "tables/Shortcuts.h"
+namespace velmora { const std::vector<Tab>& powerPointTabs(); }
