@@ -69,11 +69,30 @@ std::vector<Element> ancestors(const Element& element) {
 }
 
 std::vector<RoledElement> descendantsWithRoles(const Element& element) {
+  return descendantsWithRoles(element, role(element));
+}
+
+std::vector<RoledElement> descendantsWithRoles(const Element& element,
+                                               const std::optional<std::string>& knownRole) {
   std::vector<RoledElement> all;
-  if (role(element) != "AXTextField") {
+  if (knownRole != "AXTextField") {
     collectDescendants(element, 0, all);
   }
   return all;
+}
+
+void FrameCache::remember(const Element& element, const Rect& known) {
+  frames_.emplace_back(element, known);
+}
+
+Rect FrameCache::of(const Element& element) {
+  for (const auto& [known, knownFrame] : frames_) {
+    if (known == element) {
+      return knownFrame;
+    }
+  }
+  frames_.emplace_back(element, frame(element));
+  return frames_.back().second;
 }
 
 std::vector<Element> descendants(const Element& element) {

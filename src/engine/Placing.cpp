@@ -54,24 +54,6 @@ std::vector<RoledElement> withRoles(const std::vector<Element>& elements) {
   return out;
 }
 
-// Frames of the parents met while building one level; siblings share a parent, whose frame is
-// read only once.
-class ParentFrames {
- public:
-  Rect of(const Element& parent) {
-    for (const auto& [known, knownFrame] : frames_) {
-      if (known == parent) {
-        return knownFrame;
-      }
-    }
-    frames_.emplace_back(parent, frame(parent));
-    return frames_.back().second;
-  }
-
- private:
-  std::vector<std::pair<Element, Rect>> frames_;
-};
-
 // The menu-bar title over which a legacy menu sequence is drawn: the menu its first letter names.
 std::optional<std::string> menuTitleOf(const MenuCommand& command) {
   const auto& letters = menuLetters();
@@ -96,16 +78,17 @@ std::vector<Hint> Session::hintsAmong(const std::vector<Shortcut>& entries,
                                       const std::vector<RoledElement>& elements,
                                       const Ribbon& ribbon,
                                       std::optional<std::size_t> groupsFrom) {
-  return placedHints(entries, elements, placementItems(elements), ribbon, groupsFrom);
+  FrameCache frames;
+  return placedHints(entries, elements, placementItems(elements), ribbon, groupsFrom, frames);
 }
 
 std::vector<Hint> Session::placedHints(const std::vector<Shortcut>& entries,
                                        const std::vector<RoledElement>& elements,
                                        const std::vector<PlacementItem>& items,
                                        const Ribbon& ribbon,
-                                       std::optional<std::size_t> groupsFrom) {
+                                       std::optional<std::size_t> groupsFrom,
+                                       FrameCache& frames) {
   const auto placed = places(entries, items);
-  ParentFrames parents;
   std::vector<Hint> found;
   for (std::size_t e = 0; e < entries.size(); ++e) {
     if (!placed[e]) {
@@ -114,7 +97,7 @@ std::vector<Hint> Session::placedHints(const std::vector<Shortcut>& entries,
     const Element& element = elements[*placed[e]].element;
     const Rect elementFrame = frame(element);
     if (const auto parent = attribute<Element>(element, ax::parent)) {
-      if (!isCenterInside(elementFrame, parents.of(*parent))) {
+      if (!isCenterInside(elementFrame, frames.of(*parent))) {
         continue;  // scrolled or folded out of its group
       }
     }
@@ -164,8 +147,8 @@ Level Session::tabLevel(const Element& button, const Ribbon& ribbon, const Tab& 
   }
   std::vector<RoledElement> commands;
   for (int poll = 0; poll < tabBodyPolls; ++poll) {
-    if (const auto body = ribbon.tabCommands(); body && role(*body) != "AXTextField") {
-      commands = descendantsWithRoles(*body);
+    if (const auto body = ribbon.tabCommands()) {
+      commands = descendantsWithRoles(*body, "AXScrollArea");  // its role is what found it
     }
     if (!commands.empty()) {
       break;
@@ -175,10 +158,15 @@ Level Session::tabLevel(const Element& button, const Ribbon& ribbon, const Tab& 
   const auto rows = groupRows(tab.shortcuts, tab.groups);
   const auto body = ribbon.tabCommands();
   const Rect bodyFrame = body ? frame(*body) : Rect{};
+  FrameCache frames;
+  if (body) {
+    frames.remember(*body, bodyFrame);
+  }
 
   std::vector<Shortcut> entries = tab.shortcuts;
   entries.insert(entries.end(), rows.begin(), rows.end());
-  auto all = hintsAmong(entries, commands, ribbon, tab.shortcuts.size());
+  auto all = placedHints(entries, commands, placementItems(commands), ribbon,
+                         tab.shortcuts.size(), frames);
   std::vector<Hint> kept;
   for (Hint& hint : all) {
     if (isCenterInside(hint.frame, bodyFrame)) {
@@ -228,7 +216,8 @@ std::vector<Hint> Session::toolbarHints(const Ribbon& ribbon) {
     found.push_back(Hint{std::to_string(i + 1), frame(button), false,
                          [this, button, ribbon] { return press(button, ribbon); }});
   }
-  auto fixed = placedHints(toolbarShortcuts(), buttons, items, ribbon, std::nullopt);
+  FrameCache frames;
+  auto fixed = placedHints(toolbarShortcuts(), buttons, items, ribbon, std::nullopt, frames);
   std::move(fixed.begin(), fixed.end(), std::back_inserter(found));
   return found;
 }

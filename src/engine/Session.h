@@ -107,7 +107,7 @@ class Session {
   std::vector<Hint> placedHints(const std::vector<Shortcut>& entries,
                                 const std::vector<RoledElement>& elements,
                                 const std::vector<PlacementItem>& items, const Ribbon& ribbon,
-                                std::optional<std::size_t> groupsFrom);
+                                std::optional<std::size_t> groupsFrom, FrameCache& frames);
   void waitForPress(const Element& element, const Ribbon& ribbon,
                     const std::optional<std::string>& dialogBefore);
 
