@@ -101,6 +101,18 @@ std::set<std::string> menusHolding(const std::string& root, const std::vector<Sh
   return holders;
 }
 
+// The paths of the menus in `list` whose items are exactly `items`, in table order.
+std::vector<std::string> menusEqualTo(const std::string& root, const std::vector<Shortcut>& list,
+                                      const std::vector<Shortcut>& items) {
+  std::vector<std::string> paths;
+  visitLists(root, list, [&](const std::string& path, const std::vector<Shortcut>& menuItems) {
+    if (menuItems == items) {
+      paths.push_back(path);
+    }
+  });
+  return paths;
+}
+
 struct TabFigures {
   std::string keys;
   std::string name;
@@ -358,7 +370,7 @@ TEST(ExcelTables, ComposeTheContextualListsFromTheSharedOnesInOrder) {
   EXPECT_EQ(sharedInTabs + 4, 303u);
 }
 
-TEST(ExcelTables, PutEachSharedPieceInExactlyTheMenusThatHaveIt) {
+TEST(ExcelTables, UseEachSharedListAsTheWholeMenuOfExactlyTheStatedEntries) {
   const std::vector<Shortcut> insertFunction{command("F", "Insert Function...")};
   const std::vector<Shortcut> pictureSources{
       command("B", "Photo Browser…"),
@@ -366,15 +378,7 @@ TEST(ExcelTables, PutEachSharedPieceInExactlyTheMenusThatHaveIt) {
       command("S", "Stock Images..."),
       command("O", "Online Pictures..."),
   };
-  std::vector<std::string> functionMenus;
-  size_t sharedMenuItems = 0;
-  visitLists("M Formulas", formulasShortcuts(),
-             [&](const std::string& path, const std::vector<Shortcut>& items) {
-               if (items == insertFunction) {
-                 functionMenus.push_back(path);
-                 sharedMenuItems += items.size();
-               }
-             });
+  const auto functionMenus = menusEqualTo("M Formulas", formulasShortcuts(), insertFunction);
   EXPECT_EQ(functionMenus, (std::vector<std::string>{
                                "M Formulas > R Recently Used",
                                "M Formulas > I Financial",
@@ -390,21 +394,28 @@ TEST(ExcelTables, PutEachSharedPieceInExactlyTheMenusThatHaveIt) {
                                "M Formulas > Q More Functions > M Compatibility",
                                "M Formulas > Q More Functions > W Web",
                            }));
-  std::vector<std::string> pictureMenus;
-  visitLists("N Insert", insertShortcuts(),
-             [&](const std::string& path, const std::vector<Shortcut>& items) {
-               if (items == pictureSources) {
-                 pictureMenus.push_back(path);
-                 sharedMenuItems += items.size();
-               }
-             });
+  const auto pictureMenus = menusEqualTo("N Insert", insertShortcuts(), pictureSources);
   EXPECT_EQ(pictureMenus, (std::vector<std::string>{
                               "N Insert > P Pictures > I Place in Cell",
                               "N Insert > P Pictures > O Place over Cells",
                           }));
   // Of the main tabs' 499 entries, these menus' items are the 21 not written out in place.
-  EXPECT_EQ(sharedMenuItems, 21u);
+  EXPECT_EQ(
+      functionMenus.size() * insertFunction.size() + pictureMenus.size() * pictureSources.size(),
+      21u);
 
+  const std::vector<Shortcut> axisChoices{
+      command("H", "Primary Horizontal"),
+      command("V", "Primary Vertical"),
+  };
+  const Shortcut* axes = entryTyped({"JC", "A", "A"});
+  const Shortcut* axisTitles = entryTyped({"JC", "A", "I"});
+  ASSERT_TRUE(axes && axes->menu && axisTitles && axisTitles->menu);
+  EXPECT_EQ(*axes->menu, joined({axisChoices, {command("M", "More Axis Options...")}}));
+  EXPECT_EQ(*axisTitles->menu, joined({axisChoices, {command("M", "More Axis Title Options...")}}));
+}
+
+TEST(ExcelTables, PutEachSharedEntryInExactlyTheStatedMenus) {
   EXPECT_EQ(menusHolding("H Home", homeShortcuts(), command("M", "More Colours...")),
             (std::set<std::string>{
                 "H Home > B Borders > I Line Colour (last)",
@@ -426,16 +437,6 @@ TEST(ExcelTables, PutEachSharedPieceInExactlyTheMenusThatHaveIt) {
           "shape styles > SF Shape Fill (first)",
           "shape styles > TI Text Fill (first)",
       }));
-
-  const std::vector<Shortcut> axisChoices{
-      command("H", "Primary Horizontal"),
-      command("V", "Primary Vertical"),
-  };
-  const Shortcut* axes = entryTyped({"JC", "A", "A"});
-  const Shortcut* axisTitles = entryTyped({"JC", "A", "I"});
-  ASSERT_TRUE(axes && axes->menu && axisTitles && axisTitles->menu);
-  EXPECT_EQ(*axes->menu, joined({axisChoices, {command("M", "More Axis Options...")}}));
-  EXPECT_EQ(*axisTitles->menu, joined({axisChoices, {command("M", "More Axis Title Options...")}}));
 }
 
 struct Typed {
