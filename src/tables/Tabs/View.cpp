@@ -1,8 +1,8 @@
 #include "tables/Tabs/Tabs.h"
 
 // The View tab: sheet views, workbook views, show, zoom, window and macros.
-// "Freeze Panes" is listed twice: as the menu button that narrow ribbons show, and as the
-// separate buttons of wide ones; with the menu button on screen, F takes it and FF finds nothing.
+// The freeze commands are listed twice, for the two ways Office shows them: one menu button, or
+// separate buttons. With the menu button on screen, F takes it and FF finds no button.
 
 namespace velmora {
 
