@@ -147,6 +147,9 @@ class GateClock final : public Clock {
     changed_.notify_all();
     changed_.wait(lock, [this] { return open_; });
   }
+  bool wait(std::binary_semaphore& signal, std::chrono::nanoseconds) override {
+    return signal.try_acquire();
+  }
   void waitForSleeper() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return sleeping_; });
