@@ -2,9 +2,12 @@
 
 namespace velmora::testing {
 
-SessionHarness::SessionHarness(ProcessInfo process, Accessibility* accessibility) {
+SessionHarness::SessionHarness(ProcessInfo process, Accessibility* accessibility,
+                               KeyPosting* keyPosting) {
   Accessibility& ax = accessibility ? *accessibility : noAccessibility;
-  session = std::make_unique<Session>(SessionServices{ax, keys, clock, beep, globalQueue}, process);
+  KeyPosting& posting = keyPosting ? *keyPosting : keys;
+  session =
+      std::make_unique<Session>(SessionServices{ax, posting, clock, beep, globalQueue}, process);
   session->onChange = [this](const std::vector<Hint>& badges, const std::string& typed) {
     log.add(describeBadges(badges, typed));
   };

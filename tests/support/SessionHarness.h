@@ -43,7 +43,8 @@ class LoggingBeep final : public SystemBeep {
 
 // A session wired to fakes that write everything it reports into one log.
 struct SessionHarness {
-  explicit SessionHarness(ProcessInfo process = {}, Accessibility* accessibility = nullptr);
+  explicit SessionHarness(ProcessInfo process = {}, Accessibility* accessibility = nullptr,
+                          KeyPosting* keyPosting = nullptr);
 
   EventLog log;
   NoAccessibility noAccessibility;

@@ -91,7 +91,11 @@ class Builder {
     }
     return name;
   }
-  std::string nextId(const std::string& stem) { return stem + std::to_string(++ids_); }
+  // Ids name the control, so that what the application records reads as what a user saw.
+  std::string nextId(const std::string& stem) {
+    const int seen = ++usedIds_[stem];
+    return seen == 1 ? stem : stem + " (" + std::to_string(seen) + ")";
+  }
   bool isOmitted(const std::string& name, const std::string& role) const {
     return options_.omitted.count(name) || options_.omitted.count(name + "/" + role) ||
            differences_.absent.count(name);
@@ -113,7 +117,7 @@ class Builder {
   Differences differences_;
   std::map<std::string, std::string> americanFor_;
   json offscreen_ = json::array();
-  int ids_ = 0;
+  std::map<std::string, int> usedIds_;
 };
 
 std::string roleOf(const Shortcut& entry, bool inMenu) {
@@ -135,7 +139,7 @@ bool opensDialog(const std::string& name) {
 
 json Builder::control(const Shortcut& entry, bool inMenu, double x, double y, double width) {
   const std::string role = roleOf(entry, inMenu);
-  json element{{"id", nextId("c")},
+  json element{{"id", nextId(shown(entry.name))},
                {"role", role},
                {"title", shown(entry.name)},
                {"frame", frameOf(x, y, width, buttonHeight)}};
@@ -188,7 +192,7 @@ std::vector<json> Builder::menuItems(const std::vector<Shortcut>& entries, doubl
 }
 
 json Builder::menuWindow(const Shortcut& entry, double x, double y) {
-  const std::string id = nextId("menu");
+  const std::string id = nextId(shown(entry.name) + " menu");
   auto items = menuItems(*entry.menu, x, y);
   json window{{"id", id},
               {"role", "AXWindow"},
@@ -211,7 +215,7 @@ json Builder::popover(const std::vector<json>& items, double x, double y) {
 
 json Builder::dialogFor(const std::string& name) {
   const std::string title = name.substr(0, name.size() - 3);
-  json dialog{{"id", nextId("dialog")},
+  json dialog{{"id", nextId(title + " dialog")},
               {"role", "AXWindow"},
               {"subrole", "AXDialog"},
               {"title", title},
@@ -300,7 +304,7 @@ json Builder::tabBody(const Tab& tab, const std::string& id) {
       }
     }
     const json pop = popover(members, x, y + buttonHeight);
-    place({{"id", nextId("group")},
+    place({{"id", nextId(fold->group + " group")},
            {"role", "AXMenuButton"},
            {"title", shown(fold->group)},
            {"frame", frameOf(x, y, buttonWidth, buttonHeight)},
@@ -338,9 +342,9 @@ json Builder::tabGroup() {
   double x = 10;
   for (std::size_t i = 0; i < shownTabs.size(); ++i) {
     const Tab& tab = *shownTabs[i];
-    const std::string bodyId = nextId("body");
+    const std::string bodyId = nextId(tab.name + " tab body");
     const double width = 14 + 7 * double(tab.name.size());
-    children.push_back({{"id", nextId("tab")},
+    children.push_back({{"id", nextId(tab.name + " tab")},
                         {"role", "AXRadioButton"},
                         {"title", shown(tab.name)},
                         {"value", i == 0 ? 1 : 0},
