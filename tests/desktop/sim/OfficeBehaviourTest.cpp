@@ -59,6 +59,8 @@ AXWindow /AXUnknown #stylesMenu offscreen
 AXWindow /AXDialog 'Format Cells' #formatDialog offscreen
   AXButton 'OK' #ok closes
   AXButton 'Protection...' #protection closes opens=protectionDialog
+  AXButton 'Options...' #options closes {"opens": {"element": "optionsDialog", "delay": 0.2}}
+AXWindow /AXDialog 'Options' #optionsDialog offscreen
 AXWindow /AXDialog 'Protection' #protectionDialog offscreen
   AXButton 'OK' #protectionOk closes
 AXWindow /AXDialog 'Sheet' #sheetDialog offscreen
@@ -252,6 +254,23 @@ TEST_F(OfficeBehaviour, OpensADialogInFrontAndClosesOrReplacesItWithItsButtons) 
                                              app->element("sharing")}));
   perform("protectionOk", "AXPress");
   EXPECT_EQ(app->focusedElement(), "#grid");
+}
+
+TEST_F(OfficeBehaviour, ReplacesADialogWithOneThatOpensLate) {
+  perform("formatCells", "AXPress");
+  perform("options", "AXPress");
+  EXPECT_FALSE(app->isOnScreen("formatDialog"));
+  clock.advance(200ms);
+  EXPECT_EQ(windows().front(), app->element("optionsDialog"));
+}
+
+TEST_F(OfficeBehaviour, ClosesAnOpenMenuWhenItsControlIsClickedAgain) {
+  perform("editing", "AXShowMenu");
+  perform("editing", "AXShowMenu");
+  EXPECT_FALSE(app->isOnScreen("editingPopover"));
+  perform("paste", "AXPress");
+  perform("paste", "AXPress");
+  EXPECT_FALSE(app->isOnScreen("pasteMenu"));
 }
 
 TEST_F(OfficeBehaviour, OpensALateDialogWhenTheClockReachesIt) {
