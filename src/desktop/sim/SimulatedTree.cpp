@@ -227,19 +227,21 @@ void SimulatedTree::press(SimulatedElement& element, TimePoint now) {
   if (element.closes) {
     closeAround(element);
   }
-  if (element.opens && listed(element.opens->on, "AXPress")) {
+  const bool opens = element.opens && listed(element.opens->on, "AXPress");
+  const SimulatedElement* target = opens ? find(element.opens->element) : nullptr;
+  const bool opensSubmenu = target != nullptr && !isDialog(*target);
+  // A menu item does its work and the menus go away, as a click on it would; one that opens a
+  // dialog too.
+  if (!element.closes && !element.keepsMenusOpen && !opensSubmenu) {
+    const bool inMenu = std::any_of(opened_.begin(), opened_.end(), [&](const Opened& opened) {
+      return isMenu(*opened.shown) && contains(*opened.shown, element);
+    });
+    if (inMenu) {
+      closeMenus();
+    }
+  }
+  if (opens) {
     openLater(element, now);
-    return;
-  }
-  if (element.closes || element.keepsMenusOpen) {
-    return;
-  }
-  // A menu item does its work and the menus go away, as a click on it would.
-  const bool inMenu = std::any_of(opened_.begin(), opened_.end(), [&](const Opened& opened) {
-    return isMenu(*opened.shown) && contains(*opened.shown, element);
-  });
-  if (inMenu) {
-    closeMenus();
   }
 }
 

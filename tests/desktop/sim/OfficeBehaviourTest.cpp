@@ -46,6 +46,7 @@ AXMenu #bordersMenu offscreen
   AXMenuItem 'Bottom Border' #bottomBorder
 AXWindow /AXUnknown #pasteMenu offscreen
   AXButton 'Paste Link' #pasteLink
+  AXButton 'Paste Special...' #pasteSpecialItem opens=pasteDialog
   AXButton desc='close submenu' #closePaste closes
 AXMenu #colours offscreen
   AXMenuItem 'Automatic' #automatic
@@ -271,6 +272,16 @@ TEST_F(OfficeBehaviour, ClosesAnOpenMenuWhenItsControlIsClickedAgain) {
   perform("paste", "AXPress");
   perform("paste", "AXPress");
   EXPECT_FALSE(app->isOnScreen("pasteMenu"));
+}
+
+TEST_F(OfficeBehaviour, ClosesTheMenuWhoseItemOpensADialog) {
+  perform("paste", "AXPress");
+  perform("pasteSpecialItem", "AXPress");
+  EXPECT_EQ(windows(), (std::vector<Element>{app->element("pasteDialog"), app->element("book"),
+                                             app->element("sharing")}));
+  EXPECT_EQ(app->focusedElement(), "#pasteDialog");
+  app->receiveKey(53, true);
+  EXPECT_EQ(app->focusedElement(), "#paste") << "the dialog gives back what the menu had";
 }
 
 TEST_F(OfficeBehaviour, OpensALateDialogWhenTheClockReachesIt) {
