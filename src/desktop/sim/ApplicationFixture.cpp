@@ -93,7 +93,8 @@ class Loader {
   SimulatedTree load(const json& fixture) {
     requireKeys(fixture, {"pid", "bundleIdentifier", "name", "children", "offscreen", "open"},
                 "fixture");
-    for (const auto& [place, list] : {std::pair{"children", true}, std::pair{"offscreen", false}}) {
+    for (const auto& [place, onScreen] :
+         {std::pair{"children", true}, std::pair{"offscreen", false}}) {
       if (!fixture.contains(place)) {
         continue;
       }
@@ -103,7 +104,7 @@ class Loader {
       for (std::size_t i = 0; i < fixture[place].size(); ++i) {
         const std::string where = std::string(place) + "[" + std::to_string(i) + "]";
         SimulatedElement& element = read(fixture[place][i], where);
-        if (list) {
+        if (onScreen) {
           tree_.addApplicationChild(element);
         } else {
           tree_.addOffscreen(element);

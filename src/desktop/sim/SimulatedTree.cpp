@@ -227,19 +227,21 @@ void SimulatedTree::press(SimulatedElement& element, TimePoint now) {
   if (element.closes) {
     closeAround(element);
   }
-  if (element.opens && listed(element.opens->on, "AXPress")) {
+  const bool opens = element.opens && listed(element.opens->on, "AXPress");
+  const SimulatedElement* target = opens ? find(element.opens->element) : nullptr;
+  const bool opensSubmenu = target != nullptr && !isDialog(*target);
+  // A menu item does its work and the menus go away, as a click on it would; one that opens a
+  // dialog too.
+  if (!element.closes && !element.keepsMenusOpen && !opensSubmenu) {
+    const bool inMenu = std::any_of(opened_.begin(), opened_.end(), [&](const Opened& opened) {
+      return isMenu(*opened.shown) && contains(*opened.shown, element);
+    });
+    if (inMenu) {
+      closeMenus();
+    }
+  }
+  if (opens) {
     openLater(element, now);
-    return;
-  }
-  if (element.closes || element.keepsMenusOpen) {
-    return;
-  }
-  // A menu item does its work and the menus go away, as a click on it would.
-  const bool inMenu = std::any_of(opened_.begin(), opened_.end(), [&](const Opened& opened) {
-    return isMenu(*opened.shown) && contains(*opened.shown, element);
-  });
-  if (inMenu) {
-    closeMenus();
   }
 }
 
@@ -252,16 +254,19 @@ void SimulatedTree::escape() {
 // Opening -------------------------------------------------------------------------------------
 
 void SimulatedTree::openLater(SimulatedElement& opener, TimePoint now) {
+  // Clicking the control of an open menu or popover again closes it.
+  for (std::size_t i = 0; i < opened_.size(); ++i) {
+    if (opened_[i].opener == &opener && !isDialog(*opened_[i].shown)) {
+      closeFrom(i);
+      return;
+    }
+  }
   if (opener.opens->delay <= std::chrono::nanoseconds::zero()) {
     show(opener);
     return;
   }
   later(now + std::chrono::duration_cast<std::chrono::system_clock::duration>(opener.opens->delay),
-        [opener = &opener](SimulatedTree& tree) {
-          if (opener->onScreen) {
-            tree.show(*opener);
-          }
-        });
+        [opener = &opener](SimulatedTree& tree) { tree.show(*opener); });
 }
 
 bool SimulatedTree::open(SimulatedElement& target) {
@@ -285,6 +290,11 @@ bool SimulatedTree::open(SimulatedElement& target) {
 void SimulatedTree::show(SimulatedElement& opener) {
   SimulatedElement* target = find(opener.opens->element);
   if (target == nullptr || target->onScreen) {
+    return;
+  }
+  // A menu hangs from its control; a window stands on its own, so a dialog may replace the
+  // dialog whose button opened it.
+  if (!isWindow(*target) && !opener.onScreen) {
     return;
   }
   if (isWindow(*target)) {

@@ -46,6 +46,7 @@ AXMenu #bordersMenu offscreen
   AXMenuItem 'Bottom Border' #bottomBorder
 AXWindow /AXUnknown #pasteMenu offscreen
   AXButton 'Paste Link' #pasteLink
+  AXButton 'Paste Special...' #pasteSpecialItem opens=pasteDialog
   AXButton desc='close submenu' #closePaste closes
 AXMenu #colours offscreen
   AXMenuItem 'Automatic' #automatic
@@ -59,6 +60,8 @@ AXWindow /AXUnknown #stylesMenu offscreen
 AXWindow /AXDialog 'Format Cells' #formatDialog offscreen
   AXButton 'OK' #ok closes
   AXButton 'Protection...' #protection closes opens=protectionDialog
+  AXButton 'Options...' #options closes {"opens": {"element": "optionsDialog", "delay": 0.2}}
+AXWindow /AXDialog 'Options' #optionsDialog offscreen
 AXWindow /AXDialog 'Protection' #protectionDialog offscreen
   AXButton 'OK' #protectionOk closes
 AXWindow /AXDialog 'Sheet' #sheetDialog offscreen
@@ -252,6 +255,33 @@ TEST_F(OfficeBehaviour, OpensADialogInFrontAndClosesOrReplacesItWithItsButtons) 
                                              app->element("sharing")}));
   perform("protectionOk", "AXPress");
   EXPECT_EQ(app->focusedElement(), "#grid");
+}
+
+TEST_F(OfficeBehaviour, ReplacesADialogWithOneThatOpensLate) {
+  perform("formatCells", "AXPress");
+  perform("options", "AXPress");
+  EXPECT_FALSE(app->isOnScreen("formatDialog"));
+  clock.advance(200ms);
+  EXPECT_EQ(windows().front(), app->element("optionsDialog"));
+}
+
+TEST_F(OfficeBehaviour, ClosesAnOpenMenuWhenItsControlIsClickedAgain) {
+  perform("editing", "AXShowMenu");
+  perform("editing", "AXShowMenu");
+  EXPECT_FALSE(app->isOnScreen("editingPopover"));
+  perform("paste", "AXPress");
+  perform("paste", "AXPress");
+  EXPECT_FALSE(app->isOnScreen("pasteMenu"));
+}
+
+TEST_F(OfficeBehaviour, ClosesTheMenuWhoseItemOpensADialog) {
+  perform("paste", "AXPress");
+  perform("pasteSpecialItem", "AXPress");
+  EXPECT_EQ(windows(), (std::vector<Element>{app->element("pasteDialog"), app->element("book"),
+                                             app->element("sharing")}));
+  EXPECT_EQ(app->focusedElement(), "#pasteDialog");
+  app->receiveKey(53, true);
+  EXPECT_EQ(app->focusedElement(), "#paste") << "the dialog gives back what the menu had";
 }
 
 TEST_F(OfficeBehaviour, OpensALateDialogWhenTheClockReachesIt) {
