@@ -16,8 +16,7 @@ constexpr std::size_t maximumAncestors = 256;
 constexpr std::size_t maximumDepth = 64;
 constexpr std::size_t maximumDescendants = 50'000;
 
-void collectDescendants(const Element& element, std::size_t depth,
-                        std::vector<RoledElement>& out) {
+void collectDescendants(const Element& element, std::size_t depth, std::vector<RoledElement>& out) {
   if (depth >= maximumDepth) {
     return;
   }
@@ -44,7 +43,9 @@ std::optional<std::string> role(const Element& element) {
   return attribute<std::string>(element, ax::role);
 }
 
-Rect frame(const Element& element) { return attribute<Rect>(element, ax::frame).value_or(Rect{}); }
+Rect frame(const Element& element) {
+  return attribute<Rect>(element, ax::frame).value_or(Rect{});
+}
 
 bool isEnabled(const Element& element) {
   return attribute<bool>(element, ax::enabled).value_or(true);

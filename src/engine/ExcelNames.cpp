@@ -18,7 +18,9 @@ bool isInvisible(UChar32 c) {
 }
 
 // Unicode space separators and the tab; line breaks are not trimmed.
-bool isTrimmedSpace(UChar32 c) { return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR; }
+bool isTrimmedSpace(UChar32 c) {
+  return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR;
+}
 
 struct Scalar {
   UChar32 value;
@@ -84,7 +86,9 @@ std::optional<std::vector<std::string>> names(std::string_view text) {
   return std::nullopt;
 }
 
-const NameMap& british() { return mapInForce(); }
+const NameMap& british() {
+  return mapInForce();
+}
 
 void putInForce(NameMap map) {
   NameMap keyed;

@@ -76,8 +76,7 @@ std::vector<Hint> Session::hints(const std::vector<Shortcut>& entries,
 
 std::vector<Hint> Session::hintsAmong(const std::vector<Shortcut>& entries,
                                       const std::vector<RoledElement>& elements,
-                                      const Ribbon& ribbon,
-                                      std::optional<std::size_t> groupsFrom) {
+                                      const Ribbon& ribbon, std::optional<std::size_t> groupsFrom) {
   FrameCache frames;
   return placedHints(entries, elements, placementItems(elements), ribbon, groupsFrom, frames);
 }
@@ -85,8 +84,7 @@ std::vector<Hint> Session::hintsAmong(const std::vector<Shortcut>& entries,
 std::vector<Hint> Session::placedHints(const std::vector<Shortcut>& entries,
                                        const std::vector<RoledElement>& elements,
                                        const std::vector<PlacementItem>& items,
-                                       const Ribbon& ribbon,
-                                       std::optional<std::size_t> groupsFrom,
+                                       const Ribbon& ribbon, std::optional<std::size_t> groupsFrom,
                                        FrameCache& frames) {
   const auto placed = places(entries, items);
   std::vector<Hint> found;
@@ -133,8 +131,7 @@ std::vector<Hint> Session::tabHints(const Ribbon& ribbon) {
     if (!button) {
       continue;
     }
-    found.push_back(Hint{tab.keys, frame(*button), false,
-                         [this, button = *button, ribbon, tab] {
+    found.push_back(Hint{tab.keys, frame(*button), false, [this, button = *button, ribbon, tab] {
                            return std::optional<Level>(tabLevel(button, ribbon, tab));
                          }});
   }
@@ -165,8 +162,8 @@ Level Session::tabLevel(const Element& button, const Ribbon& ribbon, const Tab& 
 
   std::vector<Shortcut> entries = tab.shortcuts;
   entries.insert(entries.end(), rows.begin(), rows.end());
-  auto all = placedHints(entries, commands, placementItems(commands), ribbon,
-                         tab.shortcuts.size(), frames);
+  auto all = placedHints(entries, commands, placementItems(commands), ribbon, tab.shortcuts.size(),
+                         frames);
   std::vector<Hint> kept;
   for (Hint& hint : all) {
     if (isCenterInside(hint.frame, bodyFrame)) {
@@ -188,9 +185,10 @@ std::vector<Shortcut> Session::groupRows(const std::vector<Shortcut>& shortcuts,
   const auto& folded = office_ == OfficeApp::excel ? foldedGroups() : groups;
   std::vector<Shortcut> rows;
   for (const Shortcut& group : folded) {
-    const bool listedOnTab = std::any_of(shortcuts.begin(), shortcuts.end(), [&](const Shortcut& s) {
-      return s.name == group.name && (!s.role || *s.role == "AXMenuButton");
-    });
+    const bool listedOnTab =
+        std::any_of(shortcuts.begin(), shortcuts.end(), [&](const Shortcut& s) {
+          return s.name == group.name && (!s.role || *s.role == "AXMenuButton");
+        });
     if (!listedOnTab) {
       rows.push_back(Shortcut{group.keys, group.name, 1, "AXMenuButton", shortcuts});
     }

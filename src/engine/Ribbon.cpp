@@ -8,9 +8,12 @@
 namespace velmora {
 namespace {
 
-bool hasRole(const Element& element, std::string_view wanted) { return role(element) == wanted; }
+bool hasRole(const Element& element, std::string_view wanted) {
+  return role(element) == wanted;
+}
 
-std::optional<Element> firstWithRole(const std::vector<Element>& elements, std::string_view wanted) {
+std::optional<Element> firstWithRole(const std::vector<Element>& elements,
+                                     std::string_view wanted) {
   for (const Element& element : elements) {
     if (hasRole(element, wanted)) {
       return element;
@@ -46,7 +49,9 @@ std::optional<Element> itemNamed(const std::vector<Element>& items, std::string_
 
 }  // namespace
 
-std::optional<Element> Ribbon::mainWindow() const { return attribute<Element>(excel, ax::mainWindow); }
+std::optional<Element> Ribbon::mainWindow() const {
+  return attribute<Element>(excel, ax::mainWindow);
+}
 
 std::vector<Element> Ribbon::windows() const {
   return attribute<std::vector<Element>>(excel, ax::windows).value_or(std::vector<Element>{});

@@ -27,7 +27,8 @@ bool takesKeyboard(const std::optional<std::string>& role) {
   return role == "AXComboBox" || role == "AXTextField" || role == "AXIncrementor";
 }
 
-std::optional<Element> childWithRole(const std::vector<Element>& elements, std::string_view wanted) {
+std::optional<Element> childWithRole(const std::vector<Element>& elements,
+                                     std::string_view wanted) {
   for (const Element& element : elements) {
     if (role(element) == wanted) {
       return element;
@@ -96,15 +97,21 @@ std::optional<Level> Session::openListedMenu(const Shortcut& entry, const Elemen
     if (popover) {
       // A popover is lettered from the list the entry came from: for a folded group, the tab's
       // entries and its group rows.
-      return Level{hintsAmong(beside, descendantsWithRoles(*popover), ribbon, std::nullopt), {},
-                   false, [popover = *popover] { performAction(popover, ax::cancel); }};
+      return Level{hintsAmong(beside, descendantsWithRoles(*popover), ribbon, std::nullopt),
+                   {},
+                   false,
+                   [popover = *popover] { performAction(popover, ax::cancel); }};
     }
     if (menu) {
-      return Level{hints(*entry.menu, children(*menu), ribbon, std::nullopt), {}, false,
-                   [menu = *menu] { performAction(menu, ax::cancel); }};
+      return Level{
+          hints(*entry.menu, children(*menu), ribbon, std::nullopt), {}, false, [menu = *menu] {
+            performAction(menu, ax::cancel);
+          }};
     }
     if (auto items = ribbon.menuItems(entry.name); !items.empty()) {
-      return Level{hints(*entry.menu, items, ribbon, std::nullopt), {}, false,
+      return Level{hints(*entry.menu, items, ribbon, std::nullopt),
+                   {},
+                   false,
                    [this, menuName = entry.name, ribbon] { closeMenu(menuName, ribbon); }};
     }
     services_.clock.sleep(menuPause);

@@ -35,8 +35,8 @@ std::vector<std::string> characters(const std::string& text) {
 std::string commonPrefix(const std::vector<const Hint*>& hints) {
   std::string prefix = hints.front()->keys;
   for (const Hint* hint : hints) {
-    const auto mismatch = std::mismatch(prefix.begin(), prefix.end(), hint->keys.begin(),
-                                        hint->keys.end());
+    const auto mismatch =
+        std::mismatch(prefix.begin(), prefix.end(), hint->keys.begin(), hint->keys.end());
     prefix.erase(mismatch.first, prefix.end());
   }
   // Keep whole characters: a cut inside a multi-byte character would not be a common letter.
@@ -190,10 +190,9 @@ void Session::enter(const std::string& character) {
     return;
   }
   services_.beep.beep();
-  const bool beginsUnseen = std::any_of(level.unseen.begin(), level.unseen.end(),
-                                        [&](const std::string& keys) {
-                                          return beginsWith(keys, text) && keys != text;
-                                        });
+  const bool beginsUnseen =
+      std::any_of(level.unseen.begin(), level.unseen.end(),
+                  [&](const std::string& keys) { return beginsWith(keys, text) && keys != text; });
   missed_ = beginsUnseen ? text : std::string{};
 }
 
@@ -202,8 +201,9 @@ std::vector<Hint> Session::groupsFolding(const std::string& text) {
     return {};
   }
   const Level& level = levels_.back();
-  const bool inUnseen = std::any_of(level.unseen.begin(), level.unseen.end(),
-                                    [&](const std::string& keys) { return beginsWith(keys, text); });
+  const bool inUnseen =
+      std::any_of(level.unseen.begin(), level.unseen.end(),
+                  [&](const std::string& keys) { return beginsWith(keys, text); });
   if (!inUnseen) {
     return {};
   }
@@ -246,7 +246,9 @@ void Session::show(std::optional<Level> level) {
   report(level && !levels_.empty() ? levels_.back().hints : std::vector<Hint>{});
 }
 
-void Session::report(const std::vector<Hint>& hints) { onChange(shown(hints), typed_); }
+void Session::report(const std::vector<Hint>& hints) {
+  onChange(shown(hints), typed_);
+}
 
 std::vector<Hint> Session::shown(const std::vector<Hint>& hints) const {
   std::vector<Hint> badges;
@@ -271,8 +273,8 @@ std::vector<Hint> Session::shown(const std::vector<Hint>& hints) const {
     }
     std::string label = commonPrefix(kept);
     if (!label.empty()) {
-      badges.push_back(Hint{std::move(label), hints[i].frame, false,
-                            [] { return std::optional<Level>{}; }});
+      badges.push_back(
+          Hint{std::move(label), hints[i].frame, false, [] { return std::optional<Level>{}; }});
     }
   }
   return badges;

@@ -69,8 +69,9 @@ class Session {
   std::vector<Hint> shown(const std::vector<Hint>& hints) const;
 
   // Building levels from the tables and the window.
-  std::vector<Hint> hints(const std::vector<Shortcut>& entries, const std::vector<Element>& elements,
-                          const Ribbon& ribbon, std::optional<std::size_t> groupsFrom);
+  std::vector<Hint> hints(const std::vector<Shortcut>& entries,
+                          const std::vector<Element>& elements, const Ribbon& ribbon,
+                          std::optional<std::size_t> groupsFrom);
   std::vector<Hint> tabHints(const Ribbon& ribbon);
   std::vector<Hint> menuHints(const Ribbon& ribbon);
   std::vector<Hint> toolbarHints(const Ribbon& ribbon);

@@ -24,8 +24,8 @@ std::string composed(std::string_view utf8) {
   if (U_FAILURE(status)) {
     return std::string(utf8);
   }
-  const auto source = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(),
-                                                                     static_cast<int32_t>(utf8.size())));
+  const auto source = icu::UnicodeString::fromUTF8(
+      icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
   if (nfc->isNormalized(source, status) && U_SUCCESS(status)) {
     return std::string(utf8);
   }

@@ -58,8 +58,8 @@ void printBadges(const std::vector<Hint>& badges, const std::string& typed) {
             << ":";
   for (std::size_t i = 0; i < badges.size(); ++i) {
     const Rect& frame = badges[i].frame;
-    std::cout << (i % 6 == 0 ? "\n    " : "  ") << badges[i].keys << " at " << frame.origin.x
-              << "," << frame.origin.y;
+    std::cout << (i % 6 == 0 ? "\n    " : "  ") << badges[i].keys << " at " << frame.origin.x << ","
+              << frame.origin.y;
   }
   std::cout << "\n";
 }
@@ -78,10 +78,9 @@ int run(const Options& options) {
   PrintingBeep beep;
 
   desktop::LoadedApplication loaded =
-      options.desktop.empty()
-          ? desktop::ApplicationFixture::fromJson(
-                desktop::exampleOfficeFixture(OfficeApp::excel), clock)
-          : desktop::ApplicationFixture::fromFile(options.desktop, clock);
+      options.desktop.empty() ? desktop::ApplicationFixture::fromJson(
+                                    desktop::exampleOfficeFixture(OfficeApp::excel), clock)
+                              : desktop::ApplicationFixture::fromFile(options.desktop, clock);
   if (!loaded.application) {
     std::cerr << "velmora: cannot load the desktop: " << loaded.error << "\n";
     return 2;
@@ -163,4 +162,6 @@ int run(const Options& options) {
 }  // namespace
 }  // namespace velmora
 
-int main(int argc, char** argv) { return velmora::run(velmora::parse(argc, argv)); }
+int main(int argc, char** argv) {
+  return velmora::run(velmora::parse(argc, argv));
+}

@@ -26,8 +26,7 @@ TEST(ExampleExcel, HomeAutoSumSumPressesSum) {
 
   const auto events = office.log().events();
   EXPECT_TRUE(contains(events, "complete")) << ::testing::PrintToString(events);
-  EXPECT_EQ(excel->events(),
-            (std::vector<std::string>{"AXShowMenu #Auto-sum", "AXPress #Sum"}))
+  EXPECT_EQ(excel->events(), (std::vector<std::string>{"AXShowMenu #Auto-sum", "AXPress #Sum"}))
       << "Home is selected already, so it is not pressed again";
 }
 

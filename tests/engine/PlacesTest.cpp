@@ -14,7 +14,9 @@ struct PlacesCase {
   Placement expected;
 };
 
-void PrintTo(const PlacesCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PlacesCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class Places : public ::testing::TestWithParam<PlacesCase> {};
 
@@ -42,10 +44,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {withOccurrence(command("P", "Paste"), 2)},
                    {paste},
                    {none}},
-        PlacesCase{"OccurrenceNeverGoesBackBeforeItsStart",
-                   {withOccurrence(command("A", "Paste"), 2), withOccurrence(command("B", "Paste"), 2)},
-                   {paste, pasteButton},
-                   {1, none}},
+        PlacesCase{
+            "OccurrenceNeverGoesBackBeforeItsStart",
+            {withOccurrence(command("A", "Paste"), 2), withOccurrence(command("B", "Paste"), 2)},
+            {paste, pasteButton},
+            {1, none}},
         PlacesCase{"OccurrenceZeroTakesTheLast",
                    {withOccurrence(command("S", "Guides"), 0)},
                    {guides, {{"Grid"}, "AXCheckBox"}, guides},
@@ -85,10 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {command("R", "Rotate Right by 90\u00B0"), command("C", "Caf\u00E9")},
                    {{{"Cafe\u0301"}, "AXButton"}, {{"Rotate Right by 90\u00B0"}, "AXButton"}},
                    {1, 0}},
-        PlacesCase{"NoCaseFolding",
-                   {command("B", "Bold")},
-                   {{{"bold"}, "AXButton"}},
-                   {none}}),
+        PlacesCase{"NoCaseFolding", {command("B", "Bold")}, {{{"bold"}, "AXButton"}}, {none}}),
     [](const auto& param) { return param.param.name; });
 
 }  // namespace

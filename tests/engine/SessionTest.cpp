@@ -26,14 +26,18 @@ Level groupOne(EventLog& log) {
   return levelOf(log, "G1", {hintAt(log, "AB", 0, 90), hintAt(log, "AC", 30, 90)});
 }
 
-Level groupTwo(EventLog& log) { return levelOf(log, "G2", {hintAt(log, "AD", 60, 90)}); }
+Level groupTwo(EventLog& log) {
+  return levelOf(log, "G2", {hintAt(log, "AD", 60, 90)});
+}
 
 Level homeLevel(EventLog& log) {
   return levelOf(log, "home",
                  {hintAt(log, "U", 0, 50, [&log] { return autoSumMenu(log); }),
                   hintAt(log, "FP", 30, 50), hintAt(log, "FO", 60, 50),
-                  hintAt(log, "G1", 90, 50, [&log] { return groupOne(log); }, true),
-                  hintAt(log, "G2", 120, 50, [&log] { return groupTwo(log); }, true)},
+                  hintAt(
+                      log, "G1", 90, 50, [&log] { return groupOne(log); }, true),
+                  hintAt(
+                      log, "G2", 120, 50, [&log] { return groupTwo(log); }, true)},
                  {"AB", "AC", "AD", "XY", "K"});
 }
 
@@ -44,8 +48,8 @@ Level dialog(EventLog& log) {
 Level firstLevel(EventLog& log) {
   return levelOf(log, "first",
                  {hintAt(log, "H", 0, 0, [&log] { return homeLevel(log); }),
-                  hintAt(log, "N", 30, 0, [&log] { return dialog(log); }),
-                  hintAt(log, "Q", 60, 0), hintAt(log, "ZA", 90, 0), hintAt(log, "ZB", 90, 0),
+                  hintAt(log, "N", 30, 0, [&log] { return dialog(log); }), hintAt(log, "Q", 60, 0),
+                  hintAt(log, "ZA", 90, 0), hintAt(log, "ZB", 90, 0),
                   hintAt(log, "E", 120, 0, [&log] { return levelOf(log, "empty", {}); })});
 }
 
@@ -58,7 +62,9 @@ struct SequenceCase {
   std::vector<std::string> events;   // what the session reported after the first level
 };
 
-void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SequenceCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SessionSequence : public ::testing::TestWithParam<SequenceCase> {};
 
@@ -95,10 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"PrefixNarrowsWithoutRunning",
                      {"H", "F"},
                      {"run H", "show " + homeBadges + " |", "show " + homeBadges + " |F"}},
-        SequenceCase{"TwoHintsOnOneControlShareABadge",
-                     {"Z", "B"},
-                     {"show H@0,0 N@30,0 Q@60,0 Z@90,0 E@120,0 |Z", "run ZB", "complete",
-                      "show |"}},
+        SequenceCase{
+            "TwoHintsOnOneControlShareABadge",
+            {"Z", "B"},
+            {"show H@0,0 N@30,0 Q@60,0 Z@90,0 E@120,0 |Z", "run ZB", "complete", "show |"}},
         SequenceCase{"ChordStandsForHomeAutoSumSum",
                      {"="},
                      {"run H", "show " + homeBadges + " |", "run U", "show S@0,80 |", "run S",
@@ -117,23 +123,22 @@ INSTANTIATE_TEST_SUITE_P(
                      {"run N", "complete", "show O@0,200 C@30,200 |", "beep"}},
         SequenceCase{"EscapeClearsTypedLetters",
                      {"Z", "esc"},
-                     {"show H@0,0 N@30,0 Q@60,0 Z@90,0 E@120,0 |Z",
-                      "show " + firstBadges + " |"}},
-        SequenceCase{"EscapeStepsBackAndClosesTheLevel",
-                     {"H", "U", "esc", "esc"},
-                     {"run H", "show " + homeBadges + " |", "run U", "show S@0,80 |",
-                      "close autosum", "show " + homeBadges + " |", "close home",
-                      "show " + firstBadges + " |"}},
+                     {"show H@0,0 N@30,0 Q@60,0 Z@90,0 E@120,0 |Z", "show " + firstBadges + " |"}},
+        SequenceCase{
+            "EscapeStepsBackAndClosesTheLevel",
+            {"H", "U", "esc", "esc"},
+            {"run H", "show " + homeBadges + " |", "run U", "show S@0,80 |", "close autosum",
+             "show " + homeBadges + " |", "close home", "show " + firstBadges + " |"}},
         SequenceCase{"EscapeOnTheFirstLevelEndsAndCancelAbandons",
                      {"esc", "cancel"},
                      {"close first", "show |", "abandoned"}},
         SequenceCase{"EscapeOnADialogClosesItWithoutAbandoning",
                      {"N", "esc", "cancel"},
                      {"run N", "complete", "show O@0,200 C@30,200 |", "close dialog", "show |"}},
-        SequenceCase{"KeyInTwoFoldedGroupsWaitsSilently",
-                     {"H", "A"},
-                     {"run H", "show " + homeBadges + " |", "run G1", "close G1", "run G2",
-                      "close G2"}},
+        SequenceCase{
+            "KeyInTwoFoldedGroupsWaitsSilently",
+            {"H", "A"},
+            {"run H", "show " + homeBadges + " |", "run G1", "close G1", "run G2", "close G2"}},
         SequenceCase{"NextKeyOpensTheOneGroupAndReplaysBoth",
                      {"H", "A", "B"},
                      {"run H", "show " + homeBadges + " |", "run G1", "close G1", "run G2",
@@ -148,25 +153,24 @@ INSTANTIATE_TEST_SUITE_P(
                      {"H", "A", "esc"},
                      {"run H", "show " + homeBadges + " |", "run G1", "close G1", "run G2",
                       "close G2", "close home", "show " + firstBadges + " |"}},
-        SequenceCase{"UnmatchedKeyBeeps", {"H", "J"}, {"run H", "show " + homeBadges + " |", "beep"}},
+        SequenceCase{
+            "UnmatchedKeyBeeps", {"H", "J"}, {"run H", "show " + homeBadges + " |", "beep"}},
         SequenceCase{"UnseenKeyLooksIntoEveryGroupThenBeeps",
                      {"H", "K"},
                      {"run H", "show " + homeBadges + " |", "run G1", "close G1", "run G2",
                       "close G2", "beep"}},
-        SequenceCase{"MissedLettersCollectTheNextKey",
-                     {"H", "X", "Y", "U"},
-                     // X begins the unseen XY: kept in missed, so Y makes "XY" (no group
-                     // holds it: a beep, and dropped) and U is matched afresh.
-                     {"run H", "show " + homeBadges + " |", "run G1", "close G1", "run G2",
-                      "close G2", "beep", "run G1", "close G1", "run G2", "close G2", "beep",
-                      "run U", "show S@0,80 |"}},
+        SequenceCase{
+            "MissedLettersCollectTheNextKey",
+            {"H", "X", "Y", "U"},
+            // X begins the unseen XY: kept in missed, so Y makes "XY" (no group
+            // holds it: a beep, and dropped) and U is matched afresh.
+            {"run H", "show " + homeBadges + " |", "run G1", "close G1", "run G2", "close G2",
+             "beep", "run G1", "close G1", "run G2", "close G2", "beep", "run U", "show S@0,80 |"}},
         SequenceCase{"MissedLettersHideTheShownHints",
                      {"H", "X", "U"},
                      {"run H", "show " + homeBadges + " |", "run G1", "close G1", "run G2",
                       "close G2", "beep", "beep"}},
-        SequenceCase{"KeyOnALevelWithoutHintsDoesNothing",
-                     {"E", "Q"},
-                     {"run E", "show |"}},
+        SequenceCase{"KeyOnALevelWithoutHintsDoesNothing", {"E", "Q"}, {"run E", "show |"}},
         SequenceCase{"SecondTapClosesMenusInnermostFirst",
                      {"H", "U", "cancel closing menus"},
                      {"run H", "show " + homeBadges + " |", "run U", "show S@0,80 |",
@@ -174,9 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"SecondTapLeavesADialogOpen",
                      {"N", "cancel closing menus"},
                      {"run N", "complete", "show O@0,200 C@30,200 |"}},
-        SequenceCase{"KeyAfterTheEndIsIgnored",
-                     {"Q", "H"},
-                     {"run Q", "complete", "show |"}}),
+        SequenceCase{"KeyAfterTheEndIsIgnored", {"Q", "H"}, {"run Q", "complete", "show |"}}),
     [](const auto& param) { return param.param.name; });
 
 TEST(SessionCancel, WithoutClosingMenusRemembersTheApplicationAndAbandonsOnce) {
@@ -214,9 +216,9 @@ TEST(SessionStart, ClearsWhatTheLastSequenceLeftOpenAndStoresTheApplication) {
 TEST(SessionBadges, MergeHintsAtOnePlaceByTheirCommonPrefix) {
   SessionHarness harness;
   EventLog& log = harness.log;
-  const std::vector<Hint> hints{hintAt(log, "FN", 0, 0), hintAt(log, "FO", 0, 0),
+  const std::vector<Hint> hints{hintAt(log, "FN", 0, 0),   hintAt(log, "FO", 0, 0),
                                 hintAt(log, "EID", 40, 0), hintAt(log, "FS", 0, 0),
-                                hintAt(log, "EK", 40, 0), hintAt(log, "1", 80, 0)};
+                                hintAt(log, "EK", 40, 0),  hintAt(log, "1", 80, 0)};
   const auto badges = harness.session->shown(hints);
   EXPECT_EQ(testing::describeBadges(badges, ""), "show F@0,0 E@40,0 1@80,0 |");
   for (const Hint& badge : badges) {

@@ -35,8 +35,8 @@ class OfficeHarness {
     }
     return app;
   }
-  std::shared_ptr<desktop::SimulatedApplication> example(OfficeApp app,
-                                                         const desktop::ExampleOptions& options = {}) {
+  std::shared_ptr<desktop::SimulatedApplication> example(
+      OfficeApp app, const desktop::ExampleOptions& options = {}) {
     return load(desktop::exampleOfficeFixture(app, options));
   }
 

@@ -56,9 +56,10 @@ struct SessionHarness {
 };
 
 // Builders for hand-made levels. Each action logs "run KEYS" and gives what `next` makes.
-Hint hintAt(EventLog& log, std::string keys, double x, double y,
-            std::function<std::optional<Level>()> next = [] { return std::nullopt; },
-            bool opensGroup = false);
+Hint hintAt(
+    EventLog& log, std::string keys, double x, double y,
+    std::function<std::optional<Level>()> next = [] { return std::nullopt; },
+    bool opensGroup = false);
 Level levelOf(EventLog& log, std::string name, std::vector<Hint> hints,
               std::vector<std::string> unseen = {}, bool isDialog = false);
 
