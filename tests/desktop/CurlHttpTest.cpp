@@ -40,6 +40,7 @@ class CurlHttpTest : public ::testing::Test {
 
 struct Answer {
   const char* name;
+  friend void PrintTo(const Answer& shown, std::ostream* out) { *out << shown.name; }
   LocalHttpsServer::Handler handler;
   HttpStatus status;
 };

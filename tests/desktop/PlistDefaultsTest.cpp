@@ -44,6 +44,7 @@ class PlistDefaultsTest : public ::testing::Test {
 
 struct Kept {
   const char* name;
+  friend void PrintTo(const Kept& shown, std::ostream* out) { *out << shown.name; }
   PropertyValue value;
 };
 
@@ -186,6 +187,7 @@ TEST_F(PlistDefaultsInterrupted, AFullDiskLeavesThePreviousFileWholeAndNoPartial
 
 struct FolderCase {
   const char* name;
+  friend void PrintTo(const FolderCase& shown, std::ostream* out) { *out << shown.name; }
   std::optional<std::string> configuration;
   std::string expected;  // under "/home/user"
 };

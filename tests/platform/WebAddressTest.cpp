@@ -7,6 +7,7 @@ namespace {
 
 struct AddressCase {
   const char* text;
+  friend void PrintTo(const AddressCase& shown, std::ostream* out) { *out << shown.text; }
   bool isHttps;
 };
 

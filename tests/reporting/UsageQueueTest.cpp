@@ -87,6 +87,7 @@ TEST_F(UsageQueueTest, KeepsEveryFieldOfAReport) {
 // Reading "usageQueue": every case but the first holds one report that breaks a rule, or none.
 struct QueueCase {
   const char* name;
+  friend void PrintTo(const QueueCase& shown, std::ostream* out) { *out << shown.name; }
   std::optional<PropertyValue> stored;
   std::vector<Usage::Report> queue;
 };

@@ -75,6 +75,7 @@ class UsageSendTest : public ::testing::Test {
 
 struct StatusCase {
   const char* name;
+  friend void PrintTo(const StatusCase& shown, std::ostream* out) { *out << shown.name; }
   std::function<void(const httplib::Request&, httplib::Response&)> answer;
   bool delivered;
 };

@@ -36,6 +36,7 @@ class UsageStoreTest : public ::testing::Test {
 // Reading "sendsUsage".
 struct SwitchCase {
   const char* name;
+  friend void PrintTo(const SwitchCase& shown, std::ostream* out) { *out << shown.name; }
   std::optional<PropertyValue> stored;
   bool isOn;
 };
@@ -65,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Reading "usageInstall".
 struct InstallCase {
   const char* name;
+  friend void PrintTo(const InstallCase& shown, std::ostream* out) { *out << shown.name; }
   std::optional<PropertyValue> stored;
   std::optional<std::string> install;  // nothing: a new id is made and stored
 };
@@ -110,6 +112,7 @@ TEST_F(UsageStoreTest, MakesInstallIdsAtRandom) {
 // Reading "usageUses".
 struct UsesCase {
   const char* name;
+  friend void PrintTo(const UsesCase& shown, std::ostream* out) { *out << shown.name; }
   std::optional<PropertyValue> stored;
   DayUses uses;  // empty when unreadable
 };
@@ -169,6 +172,7 @@ TEST_F(UsageStoreTest, WritesEachDaysSixCountersInOrder) {
 // Reading "usagePermission", seen through the next count.
 struct PermissionCase {
   const char* name;
+  friend void PrintTo(const PermissionCase& shown, std::ostream* out) { *out << shown.name; }
   std::optional<PropertyValue> stored;
   PropertyDictionary afterCount;
 };
@@ -201,6 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Counting.
 struct CountCase {
   const char* name;
+  friend void PrintTo(const CountCase& shown, std::ostream* out) { *out << shown.name; }
   std::function<void(Usage&, Usage::Time)> count;
   Usage::Uses uses;
   bool permissionOn;
