@@ -1,0 +1,91 @@
+#include "desktop/CurlHttp.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <memory>
+#include <thread>
+
+namespace velmora::desktop {
+namespace {
+
+constexpr long maximumRedirects = 16;
+
+struct EasyDeleter {
+  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+
+// The answer's body is not wanted: take it and drop it.
+std::size_t dropBody(char*, std::size_t size, std::size_t count, void*) {
+  return size * count;
+}
+
+void initialiseCurlOnce() {
+  static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  (void)initialised;
+}
+
+}  // namespace
+
+CurlHttp::CurlHttp(Executor& mainLoop, std::optional<std::filesystem::path> certificateAuthorities)
+    : mainLoop_(mainLoop), certificateAuthorities_(std::move(certificateAuthorities)) {
+  initialiseCurlOnce();
+}
+
+CurlHttp::~CurlHttp() {
+  std::unique_lock lock(mutex_);
+  finished_.wait(lock, [this] { return running_ == 0; });
+}
+
+void CurlHttp::post(HttpPost request, std::function<void(HttpStatus)> done) {
+  {
+    std::lock_guard lock(mutex_);
+    ++running_;
+  }
+  std::thread([this, request = std::move(request), done = std::move(done)]() mutable {
+    HttpStatus status = send(request);
+    mainLoop_.post([done = std::move(done), status] { done(status); });
+    std::lock_guard lock(mutex_);
+    --running_;
+    finished_.notify_all();  // under the lock: the destructor cannot finish before we let go
+  }).detach();
+}
+
+HttpStatus CurlHttp::send(const HttpPost& request) const {
+  std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+  if (!easy) {
+    return std::nullopt;
+  }
+  CURL* handle = easy.get();
+  const std::string body = request.body.value_or(std::string());
+  bool configured =
+      curl_easy_setopt(handle, CURLOPT_URL, request.address.c_str()) == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https") == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_MAXREDIRS, maximumRedirects) == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS,
+                       std::max(1L, static_cast<long>(request.timeout.count()))) == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_POST, 1L) == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())) ==
+          CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.data()) == CURLE_OK &&
+      curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, dropBody) == CURLE_OK;
+  if (configured && certificateAuthorities_) {
+    configured =
+        curl_easy_setopt(handle, CURLOPT_CAINFO, certificateAuthorities_->c_str()) == CURLE_OK;
+  }
+  if (!configured || curl_easy_perform(handle) != CURLE_OK) {
+    return std::nullopt;
+  }
+  long code = 0;
+  if (curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &code) != CURLE_OK || code == 0) {
+    return std::nullopt;
+  }
+  return static_cast<int>(code);
+}
+
+}  // namespace velmora::desktop

@@ -1,0 +1,160 @@
+#pragma once
+
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace velmora {
+
+template <typename T>
+class Task;
+
+namespace detail {
+
+// What both kinds of task promise share: the awaiting coroutine to resume at the end.
+struct TaskPromiseBase {
+  std::coroutine_handle<> continuation = std::noop_coroutine();
+  std::exception_ptr error;
+
+  std::suspend_always initial_suspend() noexcept { return {}; }
+  auto final_suspend() noexcept {
+    struct ResumeAwaiter {
+      bool await_ready() noexcept { return false; }
+      std::coroutine_handle<> await_suspend(std::coroutine_handle<> finished) noexcept {
+        (void)finished;
+        return continuation;
+      }
+      void await_resume() noexcept {}
+      std::coroutine_handle<> continuation;
+    };
+    return ResumeAwaiter{continuation};
+  }
+  void unhandled_exception() noexcept { error = std::current_exception(); }
+  void rethrowIfFailed() const {
+    if (error) {
+      std::rethrow_exception(error);
+    }
+  }
+};
+
+template <typename T>
+struct TaskPromise : TaskPromiseBase {
+  std::optional<T> value;
+  Task<T> get_return_object() noexcept;
+  template <typename U>
+  void return_value(U&& result) {
+    value.emplace(std::forward<U>(result));
+  }
+  T take() {
+    rethrowIfFailed();
+    return std::move(*value);
+  }
+};
+
+template <>
+struct TaskPromise<void> : TaskPromiseBase {
+  Task<void> get_return_object() noexcept;
+  void return_void() noexcept {}
+  void take() const { rethrowIfFailed(); }
+};
+
+}  // namespace detail
+
+// An asynchronous operation written as a C++20 coroutine. It starts when awaited (or handed to
+// `spawn`) and resumes its awaiter where it ends, on whatever thread finished it: operations of the
+// main run loop resume there because every awaitable they use completes on the main run loop.
+template <typename T = void>
+class [[nodiscard]] Task {
+ public:
+  using promise_type = detail::TaskPromise<T>;
+
+  Task(Task&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+  Task& operator=(Task&& other) noexcept {
+    if (this != &other) {
+      destroy();
+      handle_ = std::exchange(other.handle_, {});
+    }
+    return *this;
+  }
+  Task(const Task&) = delete;
+  Task& operator=(const Task&) = delete;
+  ~Task() { destroy(); }
+
+  auto operator co_await() && noexcept {
+    struct Awaiter {
+      std::coroutine_handle<promise_type> task;
+      bool await_ready() noexcept { return false; }
+      std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) noexcept {
+        task.promise().continuation = awaiting;
+        return task;
+      }
+      T await_resume() { return task.promise().take(); }
+    };
+    return Awaiter{handle_};
+  }
+
+ private:
+  friend promise_type;
+  explicit Task(std::coroutine_handle<promise_type> handle) : handle_(handle) {}
+  void destroy() {
+    if (handle_) {
+      handle_.destroy();
+    }
+  }
+
+  std::coroutine_handle<promise_type> handle_;
+};
+
+namespace detail {
+
+template <typename T>
+Task<T> TaskPromise<T>::get_return_object() noexcept {
+  return Task<T>(std::coroutine_handle<TaskPromise<T>>::from_promise(*this));
+}
+
+inline Task<void> TaskPromise<void>::get_return_object() noexcept {
+  return Task<void>(std::coroutine_handle<TaskPromise<void>>::from_promise(*this));
+}
+
+// A coroutine that nobody awaits: it runs at once and frees itself when it ends.
+struct Detached {
+  struct promise_type {
+    Detached get_return_object() noexcept { return {}; }
+    std::suspend_never initial_suspend() noexcept { return {}; }
+    std::suspend_never final_suspend() noexcept { return {}; }
+    void return_void() noexcept {}
+    void unhandled_exception() noexcept { std::terminate(); }
+  };
+};
+
+template <typename T>
+Detached runDetached(Task<T> task, std::function<void(T)> then) {
+  T result = co_await std::move(task);
+  if (then) {
+    then(std::move(result));
+  }
+}
+
+inline Detached runDetached(Task<void> task, std::function<void()> then) {
+  co_await std::move(task);
+  if (then) {
+    then();
+  }
+}
+
+}  // namespace detail
+
+// Starts a task that nobody awaits, on the calling thread up to its first suspension. `then` runs
+// with its result where it ends. The task's frame is freed when it ends.
+template <typename T>
+void spawn(Task<T> task, std::function<void(T)> then = {}) {
+  detail::runDetached(std::move(task), std::move(then));
+}
+
+inline void spawn(Task<void> task, std::function<void()> then = {}) {
+  detail::runDetached(std::move(task), std::move(then));
+}
+
+}  // namespace velmora

@@ -1,0 +1,111 @@
+#include "platform/WebAddress.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace velmora {
+namespace {
+
+bool isUnreserved(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_' ||
+         c == '~';
+}
+
+bool isSubDelimiter(char c) {
+  return std::string_view("!$&'()*+,;=").find(c) != std::string_view::npos;
+}
+
+bool isHexDigit(char c) {
+  return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// Every character is allowed by `extra` or is unreserved, a sub-delimiter or a "%XX" escape.
+bool holdsOnlyAddressCharacters(std::string_view text, std::string_view extra) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '%') {
+      if (i + 2 >= text.size() || !isHexDigit(text[i + 1]) || !isHexDigit(text[i + 2])) {
+        return false;
+      }
+      i += 2;
+    } else if (!isUnreserved(c) && !isSubDelimiter(c) && extra.find(c) == std::string_view::npos) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool isHost(std::string_view host) {
+  if (host.empty()) {
+    return false;
+  }
+  if (host.front() == '[') {  // an IPv6 literal
+    return host.size() > 2 && host.back() == ']' &&
+           std::all_of(host.begin() + 1, host.end() - 1,
+                       [](char c) { return isHexDigit(c) || c == ':' || c == '.'; });
+  }
+  return holdsOnlyAddressCharacters(host, "");
+}
+
+bool isPort(std::string_view port) {
+  return std::all_of(port.begin(), port.end(),
+                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+bool isAuthority(std::string_view authority) {
+  if (authority.find('@') != std::string_view::npos) {
+    return false;  // no user information in the program's own addresses
+  }
+  auto colon = authority.rfind(':');
+  if (colon != std::string_view::npos && authority.find(']', colon) == std::string_view::npos) {
+    return isHost(authority.substr(0, colon)) && isPort(authority.substr(colon + 1));
+  }
+  return isHost(authority);
+}
+
+bool startsWithHttpsScheme(std::string_view text) {
+  constexpr std::string_view scheme = "https://";
+  return text.size() >= scheme.size() &&
+         std::equal(scheme.begin(), scheme.end(), text.begin(), [](char a, char b) {
+           return a == std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
+}  // namespace
+
+bool isHttpsAddress(std::string_view text) {
+  if (!startsWithHttpsScheme(text)) {
+    return false;
+  }
+  std::string_view rest = text.substr(std::string_view("https://").size());
+  auto authorityEnd = rest.find_first_of("/?#");
+  if (!isAuthority(rest.substr(0, authorityEnd))) {
+    return false;
+  }
+  if (authorityEnd == std::string_view::npos) {
+    return true;
+  }
+  std::string_view tail = rest.substr(authorityEnd);
+  auto fragment = tail.find('#');
+  return holdsOnlyAddressCharacters(tail.substr(0, fragment), ":@/?") &&
+         (fragment == std::string_view::npos ||
+          holdsOnlyAddressCharacters(tail.substr(fragment + 1), ":@/?"));
+}
+
+std::string appendingPathComponent(std::string_view address, std::string_view component) {
+  auto schemeEnd = address.find("://");
+  auto pathStart = schemeEnd == std::string_view::npos ? 0 : schemeEnd + 3;
+  auto pathEnd = address.find_first_of("?#", pathStart);
+  if (pathEnd == std::string_view::npos) {
+    pathEnd = address.size();
+  }
+  std::string result(address.substr(0, pathEnd));
+  if (result.empty() || result.back() != '/') {
+    result += '/';
+  }
+  result += component;
+  result += address.substr(pathEnd);
+  return result;
+}
+
+}  // namespace velmora

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+// Whether the text is an absolute https address with a host: "https://" (the scheme in any case),
+// a host, an optional port, then a path, query and fragment made only of the characters that an
+// address may hold (ASCII, no spaces, "%" followed by two hexadecimal digits).
+bool isHttpsAddress(std::string_view text);
+
+// The address with one more path component at the end of its path, before any query or fragment:
+// "https://host/api" and "https://host/api/" both give "https://host/api/usage".
+std::string appendingPathComponent(std::string_view address, std::string_view component);
+
+}  // namespace velmora

@@ -1,0 +1,146 @@
+#include "desktop/CurlHttp.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <thread>
+
+#include "desktop/sim/ManualRunLoop.h"
+#include "support/LocalHttpsServer.h"
+
+namespace velmora::desktop {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::LocalHttpsServer;
+
+class CurlHttpTest : public ::testing::Test {
+ protected:
+  ~CurlHttpTest() override { answers.open(); }  // the server stops only once answers are out
+
+  // Posts and turns the main loop until the answer is there.
+  HttpStatus post(Http& client, HttpPost request) {
+    std::optional<HttpStatus> answer;
+    std::thread::id answeredOn;
+    client.post(std::move(request), [&](HttpStatus status) {
+      answer = status;
+      answeredOn = std::this_thread::get_id();
+    });
+    EXPECT_TRUE(loop.runUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(answeredOn, std::this_thread::get_id());
+    return answer.value_or(HttpStatus{});
+  }
+  HttpStatus post(HttpPost request) { return post(http, std::move(request)); }
+
+  ManualRunLoop loop;
+  CurlHttp http{loop, testing::testCertificates().authority};
+  testing::Gate answers;
+  LocalHttpsServer server;
+};
+
+struct Answer {
+  const char* name;
+  friend void PrintTo(const Answer& shown, std::ostream* out) { *out << shown.name; }
+  LocalHttpsServer::Handler handler;
+  HttpStatus status;
+};
+
+void answerStatus(int status, httplib::Response& response) {
+  response.status = status;
+}
+
+const Answer answerCases[] = {
+    {"NoContent", [](auto&, auto& response) { answerStatus(204, response); }, 204},
+    {"BadRequest", [](auto&, auto& response) { answerStatus(400, response); }, 400},
+    {"ServerError", [](auto&, auto& response) { answerStatus(500, response); }, 500},
+    {"AnswerWithABody",
+     [](auto&, auto& response) {
+       response.status = 400;
+       response.set_content(std::string(100000, 'x'), "text/plain");
+     },
+     400},
+    {"RedirectEndingInAnError",
+     [](const httplib::Request& request, httplib::Response& response) {
+       if (request.path == "/api/usage") {
+         response.set_redirect("/elsewhere", 302);
+       } else {
+         response.status = 500;
+       }
+     },
+     500},
+    {"RedirectEndingInNoContent",
+     [](const httplib::Request& request, httplib::Response& response) {
+       if (request.path == "/api/usage") {
+         response.set_redirect("/elsewhere", 307);
+       } else {
+         response.status = 204;
+       }
+     },
+     204},
+    {"EndlessRedirects",
+     [](const httplib::Request&, httplib::Response& response) {
+       response.set_redirect("/api/usage", 302);
+     },
+     std::nullopt},
+};
+
+class CurlHttpAnswers : public CurlHttpTest, public ::testing::WithParamInterface<Answer> {};
+
+TEST_P(CurlHttpAnswers, GivesTheLastAnswersStatus) {
+  server.answerWith(GetParam().handler);
+  EXPECT_EQ(post({server.address("/api/usage"), "{}", 5s}), GetParam().status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, CurlHttpAnswers, ::testing::ValuesIn(answerCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(CurlHttpTest, PostsTheBodyAsItIs) {
+  const std::string body = R"({"install":"ü","event":"started"})";
+  ASSERT_EQ(post({server.address("/api/usage"), body, 5s}), 204);
+  ASSERT_EQ(server.received().size(), 1u);
+  EXPECT_EQ(server.received()[0].method, "POST");
+  EXPECT_EQ(server.received()[0].path, "/api/usage");
+  EXPECT_EQ(server.received()[0].body, body);
+}
+
+TEST_F(CurlHttpTest, PostsWithoutABodyWhenThereIsNone) {
+  ASSERT_EQ(post({server.address("/x"), std::nullopt, 5s}), 204);
+  EXPECT_EQ(server.received().at(0).body, "");
+}
+
+TEST_F(CurlHttpTest, GivesNothingWhenTheAnswerTakesLongerThanTheTimeOut) {
+  server.answerWith([&](auto&, auto& response) {
+    answers.wait();
+    response.status = 204;
+  });
+  EXPECT_EQ(post({server.address("/api/usage"), "{}", 100ms}), std::nullopt);
+}
+
+TEST_F(CurlHttpTest, GivesNothingWhenTheConnectionIsClosedOrRefused) {
+  testing::ClosingListener closing;
+  EXPECT_EQ(post({"https://127.0.0.1:" + std::to_string(closing.port()) + "/", "{}", 5s}),
+            std::nullopt);
+  EXPECT_EQ(post({"https://127.0.0.1:" + std::to_string(testing::unusedPort()) + "/", "{}", 5s}),
+            std::nullopt);
+}
+
+TEST_F(CurlHttpTest, VerifiesTheServersCertificateAndName) {
+  CurlHttp trustingOnlyTheSystem(loop);
+  EXPECT_EQ(post(trustingOnlyTheSystem, {server.address("/"), "{}", 5s}), std::nullopt);
+  // The certificate names 127.0.0.1, not localhost.
+  EXPECT_EQ(post({"https://localhost:" + std::to_string(server.port()) + "/", "{}", 5s}),
+            std::nullopt);
+  EXPECT_TRUE(server.received().empty());
+}
+
+TEST_F(CurlHttpTest, SpeaksOnlyHttps) {
+  EXPECT_EQ(post({"http://127.0.0.1:" + std::to_string(server.port()) + "/", "{}", 5s}),
+            std::nullopt);
+  server.answerWith([this](auto&, httplib::Response& response) {
+    response.set_redirect("http://127.0.0.1:" + std::to_string(server.port()) + "/plain", 302);
+  });
+  EXPECT_EQ(post({server.address("/"), "{}", 5s}), std::nullopt);
+}
+
+}  // namespace
+}  // namespace velmora::desktop
