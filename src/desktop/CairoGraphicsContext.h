@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <optional>
+#include <vector>
+
+#include "desktop/GObjectPtr.h"
+#include "desktop/PangoFonts.h"
+#include "platform/GraphicsContext.h"
+
+namespace velmora::desktop {
+
+// A graphics context over a Cairo context whose current matrix already maps user space (y
+// upwards, in points) to device pixels. Transparency layers, and drawing while an alpha or a
+// shadow is in force, are recorded apart and composited at their end; shadows are blurred in
+// device pixels.
+class CairoGraphicsContext final : public GraphicsContext {
+ public:
+  CairoGraphicsContext(cairo_t* cairo, const PangoFonts& fonts);
+  ~CairoGraphicsContext() override;
+  CairoGraphicsContext(const CairoGraphicsContext&) = delete;
+  CairoGraphicsContext& operator=(const CairoGraphicsContext&) = delete;
+
+  void saveState() override;
+  void restoreState() override;
+  void beginTransparencyLayer() override;
+  void endTransparencyLayer() override;
+  void setAlpha(double alpha) override;
+  void setShadow(const Shadow& shadow) override;
+  void translateBy(double dx, double dy) override;
+  void clip(const Rect& rect) override;
+  void fill(const Path& path, const Color& color) override;
+  void fill(const Path& path, const LinearGradient& gradient, double angleDegrees) override;
+  void stroke(const Path& path, const Color& color, double lineWidth) override;
+  void drawText(const StyledText& text, Point origin) override;
+  Size convertToDevice(Size size) const override;
+
+ private:
+  struct Effects {
+    double alpha = 1;
+    std::optional<Shadow> shadow;
+    bool any() const { return alpha != 1 || shadow.has_value(); }
+  };
+  struct Layer {
+    cairo_t* cairo;
+    Effects effects;
+    std::size_t depth;
+  };
+
+  cairo_t* current() const;
+  cairo_t* beginRecording() const;
+  void composite(cairo_t* recording, const Effects& effects);
+  void compositeShadow(cairo_surface_t* recording, const Shadow& shadow, double alpha);
+  // Runs one drawing operation, through a recording when an alpha or a shadow is in force.
+  template <typename Draw>
+  void drawWithEffects(Draw draw);
+
+  cairo_t* base_;
+  const PangoFonts& fonts_;
+  GObjectPtr<PangoContext> pango_;
+  std::vector<Effects> states_;
+  std::vector<Layer> layers_;
+};
+
+}  // namespace velmora::desktop
