@@ -5,6 +5,7 @@
 
 #include "engine/BadgesView.h"
 #include "support/FakeFonts.h"
+#include "support/Printing.h"
 
 namespace velmora {
 namespace {

@@ -9,6 +9,7 @@
 #include "desktop/PangoFonts.h"
 #include "engine/BadgesView.h"
 #include "engine/Look.h"
+#include "support/Printing.h"
 
 namespace velmora {
 namespace {
