@@ -13,8 +13,10 @@ void boxPass(std::uint8_t* values, int count, int step, int radius, std::vector<
   for (int i = 0; i < count; ++i) {
     scratch[static_cast<std::size_t>(i)] = values[i * step];
   }
-  const int width = 2 * radius + 1;
-  int sum = 0;
+  // Dividing by the box width is a multiplication in 24-bit fixed point: far cheaper than a
+  // division per pixel.
+  const std::int64_t scale = ((std::int64_t{1} << 24) + radius) / (2 * radius + 1);
+  std::int64_t sum = 0;
   for (int i = 0; i < radius && i < count; ++i) {
     sum += scratch[static_cast<std::size_t>(i)];
   }
@@ -25,7 +27,7 @@ void boxPass(std::uint8_t* values, int count, int step, int radius, std::vector<
     if (i - radius - 1 >= 0) {
       sum -= scratch[static_cast<std::size_t>(i - radius - 1)];
     }
-    values[i * step] = static_cast<std::uint8_t>((sum + width / 2) / width);
+    values[i * step] = static_cast<std::uint8_t>((sum * scale + (std::int64_t{1} << 23)) >> 24);
   }
 }
 

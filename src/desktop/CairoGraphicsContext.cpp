@@ -45,23 +45,56 @@ CairoGraphicsContext::CairoGraphicsContext(cairo_t* cairo, const PangoFonts& fon
     : base_(cairo), fonts_(fonts), pango_(fonts.makeContext()), states_(1) {}
 
 CairoGraphicsContext::~CairoGraphicsContext() {
-  for (Layer& layer : layers_) {
+  for (Recording& layer : layers_) {
     cairo_destroy(layer.cairo);
   }
+}
+
+void CairoGraphicsContext::DeviceBox::add(const DeviceBox& other) {
+  if (other.isEmpty()) {
+    return;
+  }
+  if (isEmpty()) {
+    *this = other;
+    return;
+  }
+  left = std::min(left, other.left);
+  top = std::min(top, other.top);
+  right = std::max(right, other.right);
+  bottom = std::max(bottom, other.bottom);
 }
 
 cairo_t* CairoGraphicsContext::current() const {
   return layers_.empty() ? base_ : layers_.back().cairo;
 }
 
-cairo_t* CairoGraphicsContext::beginRecording() const {
+CairoGraphicsContext::Recording CairoGraphicsContext::beginRecording(const Effects& effects) const {
   cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
   cairo_t* recording = cairo_create(surface);
   cairo_surface_destroy(surface);
   cairo_matrix_t matrix;
   cairo_get_matrix(current(), &matrix);
   cairo_set_matrix(recording, &matrix);
-  return recording;
+  return {recording, effects, states_.size(), {}};
+}
+
+CairoGraphicsContext::DeviceBox CairoGraphicsContext::toDevice(const Rect& userBounds) const {
+  DeviceBox box;
+  for (Point corner :
+       {Point{userBounds.minX(), userBounds.minY()}, Point{userBounds.maxX(), userBounds.minY()},
+        Point{userBounds.minX(), userBounds.maxY()}, Point{userBounds.maxX(), userBounds.maxY()}}) {
+    double x = corner.x;
+    double y = corner.y;
+    cairo_user_to_device(current(), &x, &y);
+    box.add({x, y, x, y});
+  }
+  return box;
+}
+
+void CairoGraphicsContext::noteDrawn(const DeviceBox& box) {
+  if (!layers_.empty()) {
+    layers_.back().drawn.add(box);
+  }
 }
 
 void CairoGraphicsContext::saveState() {
@@ -77,18 +110,17 @@ void CairoGraphicsContext::restoreState() {
 }
 
 void CairoGraphicsContext::beginTransparencyLayer() {
-  Layer layer{beginRecording(), states_.back(), states_.size()};
-  layers_.push_back(layer);
+  layers_.push_back(beginRecording(states_.back()));
   states_.emplace_back();
 }
 
 void CairoGraphicsContext::endTransparencyLayer() {
   precondition(!layers_.empty() && states_.size() == layers_.back().depth + 1,
                "transparency layer ended without its beginning or with a state still saved");
-  Layer layer = layers_.back();
+  Recording layer = layers_.back();
   layers_.pop_back();
   states_.pop_back();
-  composite(layer.cairo, layer.effects);
+  composite(layer);
   cairo_destroy(layer.cairo);
 }
 
@@ -110,74 +142,93 @@ void CairoGraphicsContext::clip(const Rect& rect) {
 }
 
 template <typename Draw>
-void CairoGraphicsContext::drawWithEffects(Draw draw) {
+void CairoGraphicsContext::drawWithEffects(const Rect& bounds, Draw draw) {
   const Effects& effects = states_.back();
   if (!effects.any()) {
     draw(current());
+    noteDrawn(toDevice(bounds));
     return;
   }
-  cairo_t* recording = beginRecording();
-  draw(recording);
-  composite(recording, effects);
-  cairo_destroy(recording);
+  Recording recording = beginRecording(effects);
+  recording.drawn = toDevice(bounds);
+  draw(recording.cairo);
+  composite(recording);
+  cairo_destroy(recording.cairo);
 }
 
-void CairoGraphicsContext::composite(cairo_t* recording, const Effects& effects) {
-  cairo_surface_t* surface = cairo_get_target(recording);
-  cairo_surface_flush(surface);
-  if (effects.shadow && effects.shadow->color.alpha > 0) {
-    compositeShadow(surface, *effects.shadow, effects.alpha);
+// The recording is rasterised once, into an image just large enough for what was drawn; the
+// shadow is the blurred alpha of that image.
+void CairoGraphicsContext::composite(const Recording& recording) {
+  if (recording.drawn.isEmpty()) {
+    return;
   }
-  cairo_t* target = current();
-  cairo_save(target);
-  cairo_identity_matrix(target);
-  cairo_set_source_surface(target, surface, 0, 0);
-  cairo_paint_with_alpha(target, effects.alpha);
-  cairo_restore(target);
-}
-
-void CairoGraphicsContext::compositeShadow(cairo_surface_t* recording, const Shadow& shadow,
-                                           double alpha) {
-  double x = 0;
-  double y = 0;
-  double width = 0;
-  double height = 0;
-  cairo_recording_surface_ink_extents(recording, &x, &y, &width, &height);
+  const int left = static_cast<int>(std::floor(recording.drawn.left));
+  const int top = static_cast<int>(std::floor(recording.drawn.top));
+  const int width = static_cast<int>(std::ceil(recording.drawn.right)) - left;
+  const int height = static_cast<int>(std::ceil(recording.drawn.bottom)) - top;
   if (width <= 0 || height <= 0) {
     return;
   }
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* painter = cairo_create(image);
+  cairo_set_source_surface(painter, cairo_get_target(recording.cairo), -left, -top);
+  cairo_paint(painter);
+  cairo_destroy(painter);
+
+  const Effects& effects = recording.effects;
   cairo_t* target = current();
-  // The matrix turns the offset's y upwards into device y downwards.
+  if (effects.shadow && effects.shadow->color.alpha > 0) {
+    noteDrawn(compositeShadow(image, left, top, *effects.shadow, effects.alpha));
+  }
+  cairo_save(target);
+  cairo_identity_matrix(target);
+  cairo_rectangle(target, left, top, width, height);
+  cairo_clip(target);
+  cairo_set_source_surface(target, image, left, top);
+  cairo_paint_with_alpha(target, effects.alpha);
+  cairo_restore(target);
+  cairo_surface_destroy(image);
+  noteDrawn({static_cast<double>(left), static_cast<double>(top), static_cast<double>(left + width),
+             static_cast<double>(top + height)});
+}
+
+CairoGraphicsContext::DeviceBox CairoGraphicsContext::compositeShadow(cairo_surface_t* image,
+                                                                      int left, int top,
+                                                                      const Shadow& shadow,
+                                                                      double alpha) {
+  cairo_t* target = current();
+  // The user space's matrix turns the offset's y upwards into device y downwards.
   double offsetX = shadow.offset.width;
   double offsetY = shadow.offset.height;
   cairo_user_to_device_distance(target, &offsetX, &offsetY);
   const double sigma = shadow.blurRadius * deviceScale(target) / 2;
-  const int margin = static_cast<int>(std::ceil(3 * sigma)) + 1;
-  const int left = static_cast<int>(std::floor(x)) - margin;
-  const int top = static_cast<int>(std::floor(y)) - margin;
-  const int right = static_cast<int>(std::ceil(x + width)) + margin;
-  const int bottom = static_cast<int>(std::ceil(y + height)) + margin;
 
-  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, right - left, bottom - top);
+  const int margin = static_cast<int>(std::ceil(3 * sigma)) + 1;
+  const int width = cairo_image_surface_get_width(image) + 2 * margin;
+  const int height = cairo_image_surface_get_height(image) + 2 * margin;
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
   cairo_t* painter = cairo_create(mask);
-  cairo_set_source_surface(painter, recording, -left, -top);
+  cairo_set_source_surface(painter, image, margin, margin);
   cairo_paint(painter);
   cairo_destroy(painter);
   cairo_surface_flush(mask);
-  blurAlpha(cairo_image_surface_get_data(mask), right - left, bottom - top,
-            cairo_image_surface_get_stride(mask), sigma);
+  blurAlpha(cairo_image_surface_get_data(mask), width, height, cairo_image_surface_get_stride(mask),
+            sigma);
   cairo_surface_mark_dirty(mask);
 
+  const double x = left - margin + offsetX;
+  const double y = top - margin + offsetY;
   cairo_save(target);
   cairo_identity_matrix(target);
   setSource(target, shadow.color.withAlpha(shadow.color.alpha * alpha));
-  cairo_mask_surface(target, mask, left + offsetX, top + offsetY);
+  cairo_mask_surface(target, mask, x, y);
   cairo_restore(target);
   cairo_surface_destroy(mask);
+  return {std::floor(x), std::floor(y), std::ceil(x + width), std::ceil(y + height)};
 }
 
 void CairoGraphicsContext::fill(const Path& path, const Color& color) {
-  drawWithEffects([&](cairo_t* cairo) {
+  drawWithEffects(path.bounds(), [&](cairo_t* cairo) {
     setPath(cairo, path);
     setSource(cairo, color);
     cairo_fill(cairo);
@@ -194,7 +245,7 @@ void CairoGraphicsContext::fill(const Path& path, const LinearGradient& gradient
   const double half = (std::abs(bounds.width() * dx) + std::abs(bounds.height() * dy)) / 2;
   const Point start{bounds.midX() - dx * half, bounds.midY() - dy * half};
   const Point end{bounds.midX() + dx * half, bounds.midY() + dy * half};
-  drawWithEffects([&](cairo_t* cairo) {
+  drawWithEffects(bounds, [&](cairo_t* cairo) {
     cairo_pattern_t* pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
     const Color& a = gradient.start;
     const Color& b = gradient.end;
@@ -208,7 +259,9 @@ void CairoGraphicsContext::fill(const Path& path, const LinearGradient& gradient
 }
 
 void CairoGraphicsContext::stroke(const Path& path, const Color& color, double lineWidth) {
-  drawWithEffects([&](cairo_t* cairo) {
+  // Mitred corners reach out further than half the line; a whole line width holds them here.
+  const Rect bounds = path.bounds().insetBy(-lineWidth, -lineWidth);
+  drawWithEffects(bounds, [&](cairo_t* cairo) {
     setPath(cairo, path);
     setSource(cairo, color);
     cairo_set_line_width(cairo, lineWidth);
@@ -218,7 +271,11 @@ void CairoGraphicsContext::stroke(const Path& path, const Color& color, double l
 
 void CairoGraphicsContext::drawText(const StyledText& text, Point origin) {
   const double descender = fonts_.metrics(text.font).descender;
-  drawWithEffects([&](cairo_t* cairo) {
+  // Generous room around the line for accents, descenders and glyphs that overhang.
+  const double size = text.font.size;
+  const Rect bounds{origin.x - size, origin.y - size,
+                    fonts_.textWidth(text.text, text.font) + 2 * size, 3 * size};
+  drawWithEffects(bounds, [&](cairo_t* cairo) {
     cairo_save(cairo);
     // Text is set with y downwards: turn the axis over at the origin, where the baseline lies
     // -descender above.

@@ -42,25 +42,44 @@ class CairoGraphicsContext final : public GraphicsContext {
     std::optional<Shadow> shadow;
     bool any() const { return alpha != 1 || shadow.has_value(); }
   };
-  struct Layer {
+  // A rectangle of device pixels that holds everything drawn so far; empty while left > right.
+  struct DeviceBox {
+    double left = 0;
+    double top = 0;
+    double right = -1;
+    double bottom = -1;
+    bool isEmpty() const { return left > right || top > bottom; }
+    void add(const DeviceBox& other);
+  };
+  // What is drawn apart, on an unbounded recording surface, to be composited at once: a
+  // transparency layer, or one drawing operation under an alpha or a shadow.
+  struct Recording {
     cairo_t* cairo;
     Effects effects;
     std::size_t depth;
+    DeviceBox drawn;
   };
 
   cairo_t* current() const;
-  cairo_t* beginRecording() const;
-  void composite(cairo_t* recording, const Effects& effects);
-  void compositeShadow(cairo_surface_t* recording, const Shadow& shadow, double alpha);
-  // Runs one drawing operation, through a recording when an alpha or a shadow is in force.
+  Recording beginRecording(const Effects& effects) const;
+  DeviceBox toDevice(const Rect& userBounds) const;
+  // Records that something was drawn within the device box on the current target.
+  void noteDrawn(const DeviceBox& box);
+  void composite(const Recording& recording);
+  // Draws the blurred alpha of the image (placed at left, top in device pixels) in the shadow's
+  // colour; gives the device box it covers.
+  DeviceBox compositeShadow(cairo_surface_t* image, int left, int top, const Shadow& shadow,
+                            double alpha);
+  // Runs one drawing operation that stays within the bounds (user space), through a recording
+  // when an alpha or a shadow is in force.
   template <typename Draw>
-  void drawWithEffects(Draw draw);
+  void drawWithEffects(const Rect& bounds, Draw draw);
 
   cairo_t* base_;
   const PangoFonts& fonts_;
   GObjectPtr<PangoContext> pango_;
   std::vector<Effects> states_;
-  std::vector<Layer> layers_;
+  std::vector<Recording> layers_;
 };
 
 }  // namespace velmora::desktop
