@@ -5,8 +5,8 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset default >/dev/null
 cmake --build --preset default
-if [ ! -x build/default/src/velmora ]; then
-  echo "The velmora program is not built yet."
-  exit 1
+# Without arguments: the example script, Home > Auto-sum > Sum in Excel.
+if [ "$#" -eq 0 ]; then
+  set -- --script examples/home-autosum-sum.txt
 fi
 exec build/default/src/velmora "$@"

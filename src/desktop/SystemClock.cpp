@@ -12,4 +12,8 @@ void SystemClock::sleep(std::chrono::nanoseconds duration) {
   std::this_thread::sleep_for(duration);
 }
 
+bool SystemClock::wait(std::binary_semaphore& signal, std::chrono::nanoseconds timeout) {
+  return signal.try_acquire_for(timeout);
+}
+
 }  // namespace velmora::desktop

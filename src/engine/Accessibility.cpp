@@ -16,7 +16,8 @@ constexpr std::size_t maximumAncestors = 256;
 constexpr std::size_t maximumDepth = 64;
 constexpr std::size_t maximumDescendants = 50'000;
 
-void collectDescendants(const Element& element, std::size_t depth, std::vector<Element>& out) {
+void collectDescendants(const Element& element, std::size_t depth,
+                        std::vector<RoledElement>& out) {
   if (depth >= maximumDepth) {
     return;
   }
@@ -24,8 +25,10 @@ void collectDescendants(const Element& element, std::size_t depth, std::vector<E
     if (out.size() >= maximumDescendants) {
       return;
     }
-    out.push_back(child);
-    if (role(child) != "AXTextField") {
+    auto childRole = role(child);
+    const bool isTextField = childRole == "AXTextField";
+    out.push_back({child, std::move(childRole)});
+    if (!isTextField) {
       collectDescendants(child, depth + 1, out);
     }
   }
@@ -65,10 +68,37 @@ std::vector<Element> ancestors(const Element& element) {
   return chain;
 }
 
+std::vector<RoledElement> descendantsWithRoles(const Element& element) {
+  return descendantsWithRoles(element, role(element));
+}
+
+std::vector<RoledElement> descendantsWithRoles(const Element& element,
+                                               const std::optional<std::string>& knownRole) {
+  std::vector<RoledElement> all;
+  if (knownRole != "AXTextField") {
+    collectDescendants(element, 0, all);
+  }
+  return all;
+}
+
+void FrameCache::remember(const Element& element, const Rect& known) {
+  frames_.emplace_back(element, known);
+}
+
+Rect FrameCache::of(const Element& element) {
+  for (const auto& [known, knownFrame] : frames_) {
+    if (known == element) {
+      return knownFrame;
+    }
+  }
+  frames_.emplace_back(element, frame(element));
+  return frames_.back().second;
+}
+
 std::vector<Element> descendants(const Element& element) {
   std::vector<Element> all;
-  if (role(element) != "AXTextField") {
-    collectDescendants(element, 0, all);
+  for (RoledElement& found : descendantsWithRoles(element)) {
+    all.push_back(std::move(found.element));
   }
   return all;
 }

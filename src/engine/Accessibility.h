@@ -64,6 +64,27 @@ std::vector<Element> ancestors(const Element& element);
 // children cannot be read.
 std::vector<Element> descendants(const Element& element);
 
+// The same walk, keeping the role read on the way so that callers need not read it again.
+struct RoledElement {
+  Element element;
+  std::optional<std::string> role;
+};
+std::vector<RoledElement> descendantsWithRoles(const Element& element);
+// The walk below an element whose role the caller has already read.
+std::vector<RoledElement> descendantsWithRoles(const Element& element,
+                                               const std::optional<std::string>& knownRole);
+
+// Frames read while building one level, so that no element's frame is read twice (siblings
+// share a parent; the tab body is itself a parent).
+class FrameCache {
+ public:
+  void remember(const Element& element, const Rect& frame);
+  Rect of(const Element& element);
+
+ private:
+  std::vector<std::pair<Element, Rect>> frames_;
+};
+
 // The title when present and not empty, else the description when present, else empty.
 std::string name(const Element& element);
 

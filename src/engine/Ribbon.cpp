@@ -81,6 +81,14 @@ std::optional<Element> Ribbon::tabCommands() const {
 }
 
 std::vector<Element> Ribbon::toolbarButtons() const {
+  std::vector<Element> buttons;
+  for (RoledElement& button : toolbarButtonsWithRoles()) {
+    buttons.push_back(std::move(button.element));
+  }
+  return buttons;
+}
+
+std::vector<RoledElement> Ribbon::toolbarButtonsWithRoles() const {
   const auto window = mainWindow();
   if (!window) {
     return {};
@@ -105,10 +113,9 @@ std::vector<Element> Ribbon::toolbarButtons() const {
   if (!toolbar) {
     return {};
   }
-  std::vector<Element> buttons;
-  for (Element& element : descendants(*toolbar)) {
-    const auto elementRole = role(element);
-    if (elementRole == "AXButton" || elementRole == "AXMenuButton") {
+  std::vector<RoledElement> buttons;
+  for (RoledElement& element : descendantsWithRoles(*toolbar)) {
+    if (element.role == "AXButton" || element.role == "AXMenuButton") {
       buttons.push_back(std::move(element));
     }
   }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Accessibility.h"
 #include "platform/Accessibility.h"
 
 namespace velmora {
@@ -28,6 +29,8 @@ struct Ribbon {
   std::vector<Element> tabs() const;
   std::optional<Element> tabCommands() const;
   std::vector<Element> toolbarButtons() const;
+  // The same buttons with the roles read on the way.
+  std::vector<RoledElement> toolbarButtonsWithRoles() const;
   std::optional<Element> menuItem(const std::vector<std::string>& path) const;
   std::vector<Element> menuItems(const std::string& menuName) const;
   std::optional<Element> menuWindow(const std::string& menuName) const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <semaphore>
 
 namespace velmora {
 
@@ -14,6 +15,8 @@ class Clock {
   virtual std::chrono::system_clock::time_point now() const = 0;
   // Blocks the calling thread for the duration.
   virtual void sleep(std::chrono::nanoseconds duration) = 0;
+  // Waits until the semaphore is signalled or the time-out passes; true when it was signalled.
+  virtual bool wait(std::binary_semaphore& signal, std::chrono::nanoseconds timeout) = 0;
 };
 
 }  // namespace velmora

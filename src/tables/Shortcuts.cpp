@@ -1,6 +1,7 @@
 #include "tables/Shortcuts.h"
 
 #include "tables/Tabs/Tabs.h"
+#include "tables/UniqueMap.h"
 
 namespace velmora {
 namespace {
@@ -47,7 +48,7 @@ const std::vector<Tab>& tabs() {
 }
 
 const std::map<std::string, std::string>& chords() {
-  static const std::map<std::string, std::string> table{{"=", "HUS"}};
+  static const auto table = uniqueMap<std::string, std::string>("chords", {{"=", "HUS"}});
   return table;
 }
 

@@ -17,6 +17,14 @@ void ManualClock::sleep(std::chrono::nanoseconds duration) {
   now_ += std::chrono::duration_cast<std::chrono::system_clock::duration>(duration);
 }
 
+bool ManualClock::wait(std::binary_semaphore& signal, std::chrono::nanoseconds timeout) {
+  if (signal.try_acquire()) {
+    return true;
+  }
+  advance(timeout);
+  return signal.try_acquire();
+}
+
 void ManualClock::advance(std::chrono::nanoseconds duration) {
   std::lock_guard lock(mutex_);
   now_ += std::chrono::duration_cast<std::chrono::system_clock::duration>(duration);

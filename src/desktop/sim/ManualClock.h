@@ -17,6 +17,8 @@ class ManualClock final : public Clock {
 
   std::chrono::system_clock::time_point now() const override;
   void sleep(std::chrono::nanoseconds duration) override;
+  // Takes the signal when it is already given; otherwise the whole time-out passes at once.
+  bool wait(std::binary_semaphore& signal, std::chrono::nanoseconds timeout) override;
 
   void advance(std::chrono::nanoseconds duration);
   void set(std::chrono::system_clock::time_point time);

@@ -32,8 +32,9 @@ const std::vector<Shortcut>& timelineShortcuts();
 const std::vector<Shortcut>& slicerShortcuts();
 const std::vector<Shortcut>& equationShortcuts();
 
-// Lists that several contextual tabs share, appended whole into each (shape format, SmartArt
-// format, picture format and chart format lists).
+// Lists that several contextual tabs share, appended whole into each tab that has them: the shape
+// styles into the chart, shape and SmartArt Format tabs; arrange and size into the shape styles,
+// Picture Format and Timeline; arrange also into Slicer.
 const std::vector<Shortcut>& shapeStyleShortcuts();
 const std::vector<Shortcut>& arrangeShortcuts();
 const std::vector<Shortcut>& sizeShortcuts();

@@ -1,0 +1,377 @@
+#include "desktop/sim/ApplicationFixture.h"
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+#include "desktop/sim/TreeText.h"
+
+namespace velmora::desktop {
+namespace {
+
+using nlohmann::json;
+
+struct FixtureError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+const std::set<std::string, std::less<>> elementKeys{
+    "id",      "role",    "subrole", "title",          "description", "value",  "enabled",
+    "frame",   "focused", "main",    "focusable",      "fails",       "parent", "children",
+    "selects", "opens",   "closes",  "keepsMenusOpen", "pressTakes"};
+
+void requireKeys(const json& object, const std::set<std::string, std::less<>>& allowed,
+                 const std::string& where) {
+  if (!object.is_object()) {
+    throw FixtureError(where + ": not an object");
+  }
+  for (const auto& [key, value] : object.items()) {
+    if (!allowed.contains(key)) {
+      throw FixtureError(where + ": unknown key \"" + key + "\"");
+    }
+  }
+}
+
+std::string text(const json& value, const std::string& where) {
+  if (!value.is_string()) {
+    throw FixtureError(where + ": not a string");
+  }
+  return value.get<std::string>();
+}
+
+bool truth(const json& value, const std::string& where) {
+  if (!value.is_boolean()) {
+    throw FixtureError(where + ": not true or false");
+  }
+  return value.get<bool>();
+}
+
+std::chrono::nanoseconds duration(const json& value, const std::string& where) {
+  if (!value.is_number() || value.get<double>() < 0) {
+    throw FixtureError(where + ": not a number of seconds");
+  }
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+      std::chrono::duration<double>(value.get<double>()));
+}
+
+std::vector<std::string> texts(const json& value, const std::string& where) {
+  if (!value.is_array()) {
+    throw FixtureError(where + ": not a list");
+  }
+  std::vector<std::string> all;
+  for (const json& each : value) {
+    all.push_back(text(each, where));
+  }
+  return all;
+}
+
+Rect frameOf(const json& value, const std::string& where) {
+  if (!value.is_array() || value.size() != 4 ||
+      !std::all_of(value.begin(), value.end(), [](const json& v) { return v.is_number(); })) {
+    throw FixtureError(where + ": a frame is [x, y, width, height]");
+  }
+  return {value[0].get<double>(), value[1].get<double>(), value[2].get<double>(),
+          value[3].get<double>()};
+}
+
+SimulatedValue valueOf(const json& value, const std::string& where) {
+  if (value.is_string()) {
+    return value.get<std::string>();
+  }
+  if (value.is_number_integer()) {
+    return value.get<std::int64_t>();
+  }
+  throw FixtureError(where + ": a value is a string or a whole number");
+}
+
+// Reads a fixture into a tree. References between elements are collected while reading and
+// resolved once every element exists.
+class Loader {
+ public:
+  SimulatedTree load(const json& fixture) {
+    requireKeys(fixture, {"pid", "bundleIdentifier", "name", "children", "offscreen", "open"},
+                "fixture");
+    for (const auto& [place, onScreen] :
+         {std::pair{"children", true}, std::pair{"offscreen", false}}) {
+      if (!fixture.contains(place)) {
+        continue;
+      }
+      if (!fixture[place].is_array()) {
+        throw FixtureError(std::string(place) + ": not a list");
+      }
+      for (std::size_t i = 0; i < fixture[place].size(); ++i) {
+        const std::string where = std::string(place) + "[" + std::to_string(i) + "]";
+        SimulatedElement& element = read(fixture[place][i], where);
+        if (onScreen) {
+          tree_.addApplicationChild(element);
+        } else {
+          tree_.addOffscreen(element);
+        }
+      }
+    }
+    resolve();
+    tree_.finishLoading();
+    if (fixture.contains("open")) {
+      for (const std::string& id : texts(fixture["open"], "open")) {
+        SimulatedElement& target = known(id, "open");
+        if (!tree_.open(target)) {
+          throw FixtureError("open: \"" + id + "\" has no opener on screen");
+        }
+      }
+    }
+    return std::move(tree_);
+  }
+
+ private:
+  SimulatedElement& read(const json& object, const std::string& where) {
+    requireKeys(object, elementKeys, where);
+    SimulatedElement element;
+    for (const auto& [key, value] : object.items()) {
+      readKey(element, key, value, where + "." + key);
+    }
+    const bool focused = object.contains("focused") && truth(object["focused"], where);
+    const bool main = object.contains("main") && truth(object["main"], where);
+    if (!element.id.empty() && tree_.find(element.id) != nullptr) {
+      throw FixtureError(where + ": the id \"" + element.id + "\" is used twice");
+    }
+    SimulatedElement& made = tree_.make(std::move(element));
+    all_.push_back(&made);
+    if (focused) {
+      setOnce(focused_, made, where + ": a second focused element");
+    }
+    if (main) {
+      setOnce(main_, made, where + ": a second main window");
+    }
+    if (object.contains("parent")) {
+      parents_.push_back({&made, text(object["parent"], where + ".parent"), where});
+    }
+    if (object.contains("children")) {
+      readChildren(made, object["children"], where + ".children");
+    }
+    return made;
+  }
+
+  void readKey(SimulatedElement& element, const std::string& key, const json& value,
+               const std::string& where) {
+    if (key == "id") {
+      element.id = text(value, where);
+    } else if (key == "role") {
+      element.role = text(value, where);
+    } else if (key == "subrole") {
+      element.subrole = text(value, where);
+    } else if (key == "title") {
+      element.title = text(value, where);
+    } else if (key == "description") {
+      element.description = text(value, where);
+    } else if (key == "value") {
+      element.value = valueOf(value, where);
+    } else if (key == "enabled") {
+      element.enabled = truth(value, where);
+    } else if (key == "frame") {
+      element.frame = frameOf(value, where);
+    } else if (key == "focusable") {
+      element.focusable = truth(value, where);
+    } else if (key == "fails") {
+      element.fails = texts(value, where);
+    } else if (key == "closes") {
+      element.closes = truth(value, where);
+    } else if (key == "keepsMenusOpen") {
+      element.keepsMenusOpen = truth(value, where);
+    } else if (key == "pressTakes") {
+      element.pressTakes = duration(value, where);
+    } else if (key == "selects") {
+      element.selects = selectsOf(value, where);
+    } else if (key == "opens") {
+      element.opens = opensOf(value, where);
+    }
+  }
+
+  SelectsBehaviour selectsOf(const json& value, const std::string& where) {
+    requireKeys(value, {"body", "delay"}, where);
+    SelectsBehaviour selects;
+    selects.body = text(value.value("body", json()), where + ".body");
+    if (value.contains("delay")) {
+      selects.delay = duration(value["delay"], where + ".delay");
+    }
+    return selects;
+  }
+
+  OpensBehaviour opensOf(const json& value, const std::string& where) {
+    requireKeys(value, {"element", "on", "delay", "focus"}, where);
+    OpensBehaviour opens;
+    opens.element = text(value.value("element", json()), where + ".element");
+    if (value.contains("on")) {
+      opens.on = texts(value["on"], where + ".on");
+      for (const std::string& action : opens.on) {
+        if (action != "AXPress" && action != "AXShowMenu") {
+          throw FixtureError(where + ".on: \"" + action + "\" opens nothing");
+        }
+      }
+    }
+    if (value.contains("delay")) {
+      opens.delay = duration(value["delay"], where + ".delay");
+    }
+    if (value.contains("focus")) {
+      opens.focus = text(value["focus"], where + ".focus");
+    }
+    return opens;
+  }
+
+  void readChildren(SimulatedElement& parent, const json& list, const std::string& where) {
+    if (!list.is_array()) {
+      throw FixtureError(where + ": not a list");
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::string childWhere = where + "[" + std::to_string(i) + "]";
+      if (list[i].is_object() && list[i].contains("ref")) {
+        requireKeys(list[i], {"ref"}, childWhere);
+        references_.push_back({&parent, text(list[i]["ref"], childWhere + ".ref"), childWhere});
+        parent.children.push_back(nullptr);  // filled in by resolve()
+        continue;
+      }
+      SimulatedElement& child = read(list[i], childWhere);
+      child.parent = &parent;
+      parent.children.push_back(&child);
+    }
+  }
+
+  void resolve() {
+    for (const Reference& reference : references_) {
+      SimulatedElement& target = known(reference.id, reference.where);
+      auto& children = reference.from->children;
+      *std::find(children.begin(), children.end(), nullptr) = &target;
+    }
+    for (const Reference& reference : parents_) {
+      reference.from->reportedParent = &known(reference.id, reference.where);
+    }
+    for (SimulatedElement* element : all_) {
+      checkBehaviours(*element);
+    }
+    tree_.setFocus(focused_);
+    if (main_ != nullptr) {
+      if (main_->role != "AXWindow" || main_->parent != &tree_.application()) {
+        throw FixtureError("the main window must be an AXWindow among the application's children");
+      }
+      tree_.setMainWindow(main_);
+    }
+  }
+
+  void checkBehaviours(SimulatedElement& element) {
+    const std::string where = "element " + elementLabel(element);
+    if (element.opens) {
+      SimulatedElement& target = known(element.opens->element, where + " opens");
+      const auto& offscreen = tree_.offscreenRoots();
+      if (std::find(offscreen.begin(), offscreen.end(), &target) == offscreen.end()) {
+        throw FixtureError(where + " opens \"" + target.id + "\", which is not off screen");
+      }
+      if (element.opens->on.empty()) {
+        element.opens->on = defaultOpeningActions(target);
+      }
+      if (!element.opens->focus.empty()) {
+        known(element.opens->focus, where + " opens, focus");
+      }
+    }
+    if (element.selects) {
+      const SimulatedElement& body = known(element.selects->body, where + " selects");
+      if (body.role != "AXScrollArea") {
+        throw FixtureError(where + " selects \"" + body.id + "\", which is not an AXScrollArea");
+      }
+    }
+  }
+
+  SimulatedElement& known(const std::string& id, const std::string& where) {
+    SimulatedElement* found = tree_.find(id);
+    if (found == nullptr) {
+      throw FixtureError(where + ": no element has the id \"" + id + "\"");
+    }
+    return *found;
+  }
+
+  static void setOnce(SimulatedElement*& slot, SimulatedElement& element,
+                      const std::string& message) {
+    if (slot != nullptr) {
+      throw FixtureError(message);
+    }
+    slot = &element;
+  }
+
+  struct Reference {
+    SimulatedElement* from;
+    std::string id;
+    std::string where;
+  };
+
+  SimulatedTree tree_;
+  std::vector<SimulatedElement*> all_;
+  std::vector<Reference> references_;
+  std::vector<Reference> parents_;
+  SimulatedElement* focused_ = nullptr;
+  SimulatedElement* main_ = nullptr;
+};
+
+RunningApplication processOf(const json& fixture) {
+  RunningApplication process{ApplicationFixture::defaultPid, "com.microsoft.Excel",
+                             "Microsoft Excel"};
+  if (fixture.contains("pid")) {
+    if (!fixture["pid"].is_number_integer()) {
+      throw FixtureError("pid: not a whole number");
+    }
+    process.pid = fixture["pid"].get<ProcessId>();
+  }
+  if (fixture.contains("bundleIdentifier")) {
+    process.bundleIdentifier = fixture["bundleIdentifier"].is_null()
+                                   ? std::nullopt
+                                   : std::optional(text(fixture["bundleIdentifier"], "bundle"));
+  }
+  if (fixture.contains("name")) {
+    process.name = text(fixture["name"], "name");
+  }
+  return process;
+}
+
+}  // namespace
+
+LoadedApplication ApplicationFixture::fromJson(const json& fixture, Clock& clock) {
+  try {
+    RunningApplication process = processOf(fixture);
+    SimulatedTree tree = Loader().load(fixture);
+    return {std::make_shared<SimulatedApplication>(std::move(process), std::move(tree), clock), {}};
+  } catch (const FixtureError& error) {
+    return {nullptr, error.what()};
+  } catch (const json::exception& error) {
+    return {nullptr, error.what()};
+  }
+}
+
+LoadedApplication ApplicationFixture::fromText(std::string_view text, Clock& clock) {
+  TextFixture parsed = fixtureFromText(text);
+  if (!parsed.fixture) {
+    return {nullptr, parsed.error};
+  }
+  return fromJson(*parsed.fixture, clock);
+}
+
+LoadedApplication ApplicationFixture::fromFile(const std::filesystem::path& path, Clock& clock) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    return {nullptr, "cannot read " + path.string()};
+  }
+  std::ostringstream content;
+  content << file.rdbuf();
+  LoadedApplication loaded;
+  if (path.extension() == ".json") {
+    const json fixture = json::parse(content.str(), nullptr, false);
+    loaded =
+        fixture.is_discarded() ? LoadedApplication{nullptr, "not JSON"} : fromJson(fixture, clock);
+  } else {
+    loaded = fromText(content.str(), clock);
+  }
+  if (!loaded.application) {
+    loaded.error = path.filename().string() + ": " + loaded.error;
+  }
+  return loaded;
+}
+
+}  // namespace velmora::desktop

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "desktop/sim/SimulatedApplication.h"
+#include "platform/Clock.h"
+
+namespace velmora::desktop {
+
+struct LoadedApplication {
+  std::shared_ptr<SimulatedApplication> application;  // null when the fixture is malformed
+  std::string error;                                  // what is wrong with it, and where
+};
+
+// Makes simulated applications from fixtures: JSON (format in tests/fixtures/README.md) or the
+// compact text form of TreeText. A fixture is checked whole before anything is made: unknown
+// keys, values of the wrong type, unknown or duplicate ids and behaviours that cannot work are
+// errors.
+class ApplicationFixture {
+ public:
+  static constexpr ProcessId defaultPid = 100;
+
+  static LoadedApplication fromJson(const nlohmann::json& fixture, Clock& clock);
+  static LoadedApplication fromText(std::string_view text, Clock& clock);
+  // A ".json" file, or a file in the text form.
+  static LoadedApplication fromFile(const std::filesystem::path& path, Clock& clock);
+};
+
+}  // namespace velmora::desktop

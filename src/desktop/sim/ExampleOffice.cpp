@@ -1,0 +1,480 @@
+#include "desktop/sim/ExampleOffice.h"
+
+#include <algorithm>
+#include <map>
+
+#include "tables/AmericanNames.h"
+#include "tables/Menus.h"
+#include "tables/PowerPointRibbon.h"
+#include "tables/Shortcuts.h"
+#include "tables/WordRibbon.h"
+
+namespace velmora::desktop {
+namespace {
+
+using nlohmann::json;
+
+// The ribbon's geometry, in top-left screen coordinates: tab buttons in one row, the selected
+// tab's body below them, its controls in groups of three columns of three.
+constexpr double bodyTop = 90;
+constexpr double bodyHeight = 100;
+constexpr double screenWidth = 1440;
+constexpr double buttonWidth = 56;
+constexpr double buttonHeight = 22;
+constexpr double columnStep = 60;
+constexpr double rowStep = 25;
+constexpr std::size_t rowsPerColumn = 3;
+constexpr std::size_t columnsPerGroup = 3;
+constexpr double groupWidth = columnStep * columnsPerGroup + 6;
+constexpr double menuItemHeight = 22;
+constexpr double menuWidth = 220;
+
+json frameOf(double x, double y, double width, double height) {
+  return json::array({x, y, width, height});
+}
+
+struct FoldedGroup {
+  std::string tab;
+  std::string group;
+  std::vector<std::string> members;
+};
+
+// The differences a real window shows against the tables.
+struct Differences {
+  std::set<std::string> absent;
+  std::set<std::string> disabled;
+  std::set<std::string> scrolledOut;
+  std::vector<FoldedGroup> folded;
+};
+
+Differences differencesFor(OfficeApp app, bool realistic) {
+  if (!realistic || app != OfficeApp::excel) {
+    return {};
+  }
+  return {{"Decrease Font Size"},
+          {"Number Format"},
+          {"Decrease Indent"},
+          {{"Insert", "Illustrations", {"Pictures", "Shapes", "SmartArt", "Screenshot"}}}};
+}
+
+const std::vector<Tab>& tablesOf(OfficeApp app) {
+  switch (app) {
+    case OfficeApp::word:
+      return wordTabs();
+    case OfficeApp::powerPoint:
+      return powerPointTabs();
+    case OfficeApp::excel:
+      break;
+  }
+  return tabs();
+}
+
+class Builder {
+ public:
+  Builder(OfficeApp app, const ExampleOptions& options)
+      : app_(app),
+        options_(options),
+        differences_(differencesFor(app, options.realisticDifferences)) {
+    if (options.american) {
+      for (const auto& [american, british] : britishNames()) {
+        americanFor_.emplace(british, american);  // the first American spelling wins
+      }
+    }
+  }
+
+  json build();
+
+ private:
+  std::string shown(const std::string& name) const {
+    if (auto found = americanFor_.find(name); found != americanFor_.end()) {
+      return found->second;
+    }
+    return name;
+  }
+  // Ids name the control, so that what the application records reads as what a user saw.
+  std::string nextId(const std::string& stem) {
+    const int seen = ++usedIds_[stem];
+    return seen == 1 ? stem : stem + " (" + std::to_string(seen) + ")";
+  }
+  bool isOmitted(const std::string& name, const std::string& role) const {
+    return options_.omitted.count(name) || options_.omitted.count(name + "/" + role) ||
+           differences_.absent.count(name);
+  }
+
+  json tabGroup();
+  json tabBody(const Tab& tab, const std::string& id);
+  json control(const Shortcut& entry, bool inMenu, double x, double y, double width);
+  json menuWindow(const Shortcut& entry, double x, double y);
+  json popover(const std::vector<json>& items, double x, double y);
+  json dialogFor(const std::string& name);
+  std::vector<json> menuItems(const std::vector<Shortcut>& entries, double x, double y);
+  json toolbar();
+  json menuBar();
+  json document();
+
+  OfficeApp app_;
+  const ExampleOptions& options_;
+  Differences differences_;
+  std::map<std::string, std::string> americanFor_;
+  json offscreen_ = json::array();
+  std::map<std::string, int> usedIds_;
+};
+
+std::string roleOf(const Shortcut& entry, bool inMenu) {
+  if (entry.role) {
+    return *entry.role;
+  }
+  if (entry.menu) {
+    return "AXMenuButton";
+  }
+  if (!entry.name.empty() && entry.name.back() == ':') {
+    return "AXComboBox";
+  }
+  return inMenu ? "AXMenuItem" : "AXButton";
+}
+
+bool opensDialog(const std::string& name) {
+  return name.size() > 3 && name.compare(name.size() - 3, 3, "...") == 0;
+}
+
+json Builder::control(const Shortcut& entry, bool inMenu, double x, double y, double width) {
+  const std::string role = roleOf(entry, inMenu);
+  json element{{"id", nextId(shown(entry.name))},
+               {"role", role},
+               {"title", shown(entry.name)},
+               {"frame", frameOf(x, y, width, buttonHeight)}};
+  if (differences_.disabled.count(entry.name)) {
+    element["enabled"] = false;
+  }
+  if (entry.menu && entry.menu->empty()) {
+    element["opens"] = {{"element", popover({}, x, y + buttonHeight)["id"]},
+                        {"on", {"AXShowMenu", "AXPress"}}};
+  } else if (entry.menu) {
+    element["opens"] = {{"element", menuWindow(entry, x, y + buttonHeight)["id"]},
+                        {"on", {"AXShowMenu", "AXPress"}}};
+  } else if (opensDialog(entry.name) && role != "AXComboBox") {
+    json opens{{"element", dialogFor(entry.name)["id"]}, {"on", {"AXPress"}}};
+    if (entry.name == "Paste Special...") {
+      opens["delay"] = 0.4;  // Office shows this one late
+    }
+    element["opens"] = std::move(opens);
+  }
+  return element;
+}
+
+// The elements of a list, one per control: alternatives that share a name and role stand on one
+// control; an entry looking for a later occurrence gets that many elements of its name.
+std::vector<json> Builder::menuItems(const std::vector<Shortcut>& entries, double x, double y) {
+  std::vector<json> items;
+  std::map<std::string, int> count;
+  for (const Shortcut& entry : entries) {
+    const std::string role = roleOf(entry, true);
+    if (isOmitted(entry.name, role)) {
+      continue;
+    }
+    const int wanted = std::max(1, entry.occurrence);
+    int& made = count[entry.name + "/" + role];
+    while (made < wanted - 1) {
+      items.push_back({{"role", "AXStaticText"},
+                       {"title", shown(entry.name)},
+                       {"frame", frameOf(x + 4, y + menuItemHeight * double(items.size()) + 4,
+                                         menuWidth - 8, menuItemHeight)}});
+      ++made;
+    }
+    if (made >= wanted) {
+      continue;
+    }
+    ++made;
+    items.push_back(
+        control(entry, true, x + 4, y + menuItemHeight * double(items.size()) + 4, menuWidth - 8));
+  }
+  return items;
+}
+
+json Builder::menuWindow(const Shortcut& entry, double x, double y) {
+  const std::string id = nextId(shown(entry.name) + " menu");
+  auto items = menuItems(*entry.menu, x, y);
+  json window{{"id", id},
+              {"role", "AXWindow"},
+              {"subrole", "AXUnknown"},
+              {"title", shown(entry.name)},
+              {"frame", frameOf(x, y, menuWidth, menuItemHeight * double(items.size()) + 8)},
+              {"children", items}};
+  offscreen_.push_back(window);
+  return window;
+}
+
+json Builder::popover(const std::vector<json>& items, double x, double y) {
+  json pop{{"id", nextId("popover")},
+           {"role", "AXPopover"},
+           {"frame", frameOf(x, y, groupWidth, bodyHeight)},
+           {"children", items}};
+  offscreen_.push_back(pop);
+  return pop;
+}
+
+json Builder::dialogFor(const std::string& name) {
+  const std::string title = name.substr(0, name.size() - 3);
+  json dialog{{"id", nextId(title + " dialog")},
+              {"role", "AXWindow"},
+              {"subrole", "AXDialog"},
+              {"title", title},
+              {"frame", frameOf(400, 250, 480, 320)},
+              {"children",
+               {{{"role", "AXButton"},
+                 {"title", "OK"},
+                 {"closes", true},
+                 {"frame", frameOf(760, 530, 80, 24)}},
+                {{"role", "AXButton"},
+                 {"title", "Cancel"},
+                 {"closes", true},
+                 {"frame", frameOf(670, 530, 80, 24)}}}}};
+  offscreen_.push_back(dialog);
+  return dialog;
+}
+
+json Builder::tabBody(const Tab& tab, const std::string& id) {
+  std::vector<const FoldedGroup*> folds;
+  for (const FoldedGroup& fold : differences_.folded) {
+    if (fold.tab == tab.name) {
+      folds.push_back(&fold);
+    }
+  }
+  auto isFolded = [&](const std::string& name) {
+    return std::any_of(folds.begin(), folds.end(), [&](const FoldedGroup* fold) {
+      return std::count(fold->members.begin(), fold->members.end(), name) > 0;
+    });
+  };
+
+  json groups = json::array();
+  json current;
+  std::size_t slot = 0;
+  double groupX = 0;
+  std::map<std::string, int> count;
+  auto place = [&](json element) {
+    if (slot % (rowsPerColumn * columnsPerGroup) == 0) {
+      if (!current.is_null()) {
+        groups.push_back(current);
+      }
+      groupX = 4 + groupWidth * double(slot / (rowsPerColumn * columnsPerGroup));
+      current = {{"role", "AXGroup"},
+                 {"frame", frameOf(groupX, bodyTop, groupWidth, bodyHeight)},
+                 {"children", json::array()}};
+    }
+    current["children"].push_back(std::move(element));
+    ++slot;
+  };
+  auto slotPosition = [&] {
+    const std::size_t perGroup = rowsPerColumn * columnsPerGroup;
+    const std::size_t inGroup = slot % perGroup;
+    const double x =
+        4 + groupWidth * double(slot / perGroup) + 3 + columnStep * double(inGroup / rowsPerColumn);
+    const double y = bodyTop + 5 + rowStep * double(inGroup % rowsPerColumn);
+    return std::pair{x, y};
+  };
+
+  for (const Shortcut& entry : tab.shortcuts) {
+    const std::string role = roleOf(entry, false);
+    if (isOmitted(entry.name, role) || isFolded(entry.name)) {
+      continue;
+    }
+    const int wanted = std::max(1, entry.occurrence);
+    int& made = count[entry.name + "/" + role];
+    if (made >= wanted) {
+      continue;
+    }
+    while (made < wanted) {
+      auto [x, y] = slotPosition();
+      json element = control(entry, false, x, y, buttonWidth);
+      if (differences_.scrolledOut.count(entry.name)) {
+        element["frame"] = frameOf(x + 3 * columnStep + 40, y, buttonWidth, buttonHeight);
+      }
+      place(std::move(element));
+      ++made;
+    }
+  }
+  for (const FoldedGroup* fold : folds) {
+    auto [x, y] = slotPosition();
+    std::vector<json> members;
+    for (const Shortcut& entry : tab.shortcuts) {
+      if (std::count(fold->members.begin(), fold->members.end(), entry.name)) {
+        members.push_back(control(entry, false, x + 4,
+                                  y + buttonHeight + 4 + rowStep * double(members.size()),
+                                  buttonWidth));
+      }
+    }
+    const json pop = popover(members, x, y + buttonHeight);
+    place({{"id", nextId(fold->group + " group")},
+           {"role", "AXMenuButton"},
+           {"title", shown(fold->group)},
+           {"frame", frameOf(x, y, buttonWidth, buttonHeight)},
+           {"opens", {{"element", pop["id"]}, {"on", {"AXShowMenu", "AXPress"}}}}});
+  }
+  if (!current.is_null()) {
+    groups.push_back(current);
+  }
+  return {{"id", id},
+          {"role", "AXScrollArea"},
+          {"description", shown(tab.name)},
+          {"frame", frameOf(0, bodyTop, screenWidth, bodyHeight)},
+          {"children", groups}};
+}
+
+json Builder::tabGroup() {
+  json children = json::array();
+  const auto& all = tablesOf(app_);
+  std::vector<const Tab*> shownTabs;
+  for (const Tab& tab : all) {
+    const bool contextual = app_ == OfficeApp::excel && tab.keys.size() == 2 && tab.name != "Draw";
+    const bool requested =
+        std::count(options_.contextualTabs.begin(), options_.contextualTabs.end(), tab.name) > 0;
+    if (contextual && !requested) {
+      continue;
+    }
+    if (contextual && tab.beside &&
+        std::count(options_.contextualTabs.begin(), options_.contextualTabs.end(), *tab.beside) ==
+            0) {
+      continue;  // a "Format" tab stands only beside its companion
+    }
+    shownTabs.push_back(&tab);
+  }
+  json bodies = json::array();
+  double x = 10;
+  for (std::size_t i = 0; i < shownTabs.size(); ++i) {
+    const Tab& tab = *shownTabs[i];
+    const std::string bodyId = nextId(tab.name + " tab body");
+    const double width = 14 + 7 * double(tab.name.size());
+    children.push_back({{"id", nextId(tab.name + " tab")},
+                        {"role", "AXRadioButton"},
+                        {"title", shown(tab.name)},
+                        {"value", i == 0 ? 1 : 0},
+                        {"frame", frameOf(x, 62, width, 24)},
+                        {"selects", {{"body", bodyId}, {"delay", 0.08}}}});
+    x += width + 6;
+    json body = tabBody(tab, bodyId);
+    if (i == 0) {
+      bodies.push_back(std::move(body));
+    } else {
+      offscreen_.push_back(std::move(body));
+    }
+  }
+  for (json& body : bodies) {
+    children.push_back(std::move(body));
+  }
+  return {{"id", "ribbon"},
+          {"role", "AXTabGroup"},
+          {"frame", frameOf(0, 60, screenWidth, 132)},
+          {"children", children}};
+}
+
+json Builder::toolbar() {
+  auto button = [&](const std::string& role, const std::string& name, double x, double width) {
+    return json{{"role", role}, {"description", shown(name)}, {"frame", frameOf(x, 28, width, 24)}};
+  };
+  json redo = button("AXButton", "Redo", 140, 24);
+  redo["enabled"] = false;
+  json share = button("AXMenuButton", "Share", 1340, 80);
+  share["opens"] = {{"element", popover({}, 1300, 52)["id"]}, {"on", {"AXShowMenu", "AXPress"}}};
+  return {{"role", "AXGroup"},
+          {"frame", frameOf(0, 25, screenWidth, 32)},
+          {"children",
+           {{{"id", "toolbar"},
+             {"role", "AXToolbar"},
+             {"frame", frameOf(70, 25, screenWidth - 70, 32)},
+             {"children",
+              {button("AXButton", "Save", 80, 24), button("AXButton", "Undo", 110, 24), redo,
+               button("AXMenuButton", "Customise Quick Access Toolbar", 170, 24),
+               button("AXButton", "Search (Cmd + Ctrl + U)", 1100, 220), share}}}}}};
+}
+
+json Builder::menuBar() {
+  // Titles in menu-bar order, each with its items in the order the commands first name them.
+  std::vector<std::string> titles{"Excel",  "File",  "Edit", "View",   "Insert",
+                                  "Format", "Tools", "Data", "Window", "Help"};
+  std::map<std::string, std::vector<std::pair<std::string, std::vector<std::string>>>> menus;
+  for (const MenuCommand& command : menuCommands()) {
+    auto& items = menus[command.path.front()];
+    auto item = std::find_if(items.begin(), items.end(),
+                             [&](const auto& known) { return known.first == command.path[1]; });
+    if (item == items.end()) {
+      items.emplace_back(command.path[1], std::vector<std::string>{});
+      item = std::prev(items.end());
+    }
+    if (command.path.size() == 3 &&
+        std::count(item->second.begin(), item->second.end(), command.path[2]) == 0) {
+      item->second.push_back(command.path[2]);
+    }
+  }
+  json bar = json::array();
+  double x = 40;
+  for (const std::string& title : titles) {
+    json items = json::array();
+    for (const auto& [itemName, subitems] : menus[title]) {
+      json item{{"role", "AXMenuItem"}, {"title", shown(itemName)}};
+      if (!subitems.empty()) {
+        json sub = json::array();
+        for (const std::string& name : subitems) {
+          sub.push_back({{"role", "AXMenuItem"}, {"title", shown(name)}});
+        }
+        item["children"] = json::array({{{"role", "AXMenu"}, {"children", sub}}});
+      }
+      items.push_back(std::move(item));
+    }
+    const double width = 16 + 8 * double(title.size());
+    bar.push_back({{"role", "AXMenuBarItem"},
+                   {"title", title},
+                   {"frame", frameOf(x, 0, width, 24)},
+                   {"children", json::array({{{"role", "AXMenu"}, {"children", items}}})}});
+    x += width;
+  }
+  return {{"id", "menuBar"},
+          {"role", "AXMenuBar"},
+          {"frame", frameOf(0, 0, screenWidth, 24)},
+          {"children", bar}};
+}
+
+json Builder::document() {
+  const bool isExcel = app_ == OfficeApp::excel;
+  return {{"id", "document"},
+          {"role", "AXLayoutArea"},
+          {"description", isExcel ? "Sheet1" : "Document"},
+          {"frame", frameOf(0, 200, screenWidth, 680)},
+          {"children",
+           {{{"id", "content"},
+             {"role", isExcel ? "AXTable" : "AXTextArea"},
+             {"description", isExcel ? "Sheet1" : "Body"},
+             {"focused", true},
+             {"frame", frameOf(0, 200, screenWidth, 680)}}}}};
+}
+
+json Builder::build() {
+  json window{{"id", "window"},
+              {"role", "AXWindow"},
+              {"subrole", "AXStandardWindow"},
+              {"title", app_ == OfficeApp::excel ? "Book1" : "Document1"},
+              {"main", true},
+              {"frame", frameOf(0, 25, screenWidth, 875)},
+              {"children", {toolbar(), tabGroup(), document()}}};
+  json roots = json::array({window});
+  if (app_ == OfficeApp::excel) {
+    roots.push_back(menuBar());
+  }
+  static const std::map<OfficeApp, std::pair<int, std::string>> processes{
+      {OfficeApp::excel, {501, "Microsoft Excel"}},
+      {OfficeApp::word, {502, "Microsoft Word"}},
+      {OfficeApp::powerPoint, {503, "Microsoft PowerPoint"}}};
+  const auto& [pid, name] = processes.at(app_);
+  return {{"pid", pid},
+          {"bundleIdentifier", std::string(bundleIdentifier(app_))},
+          {"name", name},
+          {"children", roots},
+          {"offscreen", offscreen_}};
+}
+
+}  // namespace
+
+json exampleOfficeFixture(OfficeApp app, const ExampleOptions& options) {
+  return Builder(app, options).build();
+}
+
+}  // namespace velmora::desktop

@@ -1,0 +1,297 @@
+#include "desktop/sim/SimulatedApplication.h"
+
+#include "desktop/sim/TreeText.h"
+
+namespace velmora::desktop {
+
+// One reference to a simulated element. Many handles may refer to one element; they are the same
+// element exactly when they refer to the same object.
+class SimulatedElementHandle final : public AccessibilityNode {
+ public:
+  SimulatedElementHandle(std::shared_ptr<SimulatedApplication> application,
+                         SimulatedElement* element, Seconds timeout)
+      : application_(std::move(application)), element_(element), timeout_(timeout) {}
+
+  AccessibilityResult<AttributeValue> copyAttribute(std::string_view attribute) override {
+    return application_->copyAttribute(*element_, attribute, timeout_);
+  }
+  std::optional<AccessibilityError> setAttribute(std::string_view attribute,
+                                                 const AttributeValue& value) override {
+    return application_->setAttribute(*element_, attribute, value, timeout_);
+  }
+  std::optional<AccessibilityError> perform(std::string_view action) override {
+    return application_->perform(*element_, action, timeout_);
+  }
+  bool isSameElement(const AccessibilityNode& other) const override {
+    const auto* handle = dynamic_cast<const SimulatedElementHandle*>(&other);
+    return handle != nullptr && handle->element_ == element_;
+  }
+
+  const SimulatedApplication& application() const { return *application_; }
+  const SimulatedElement& element() const { return *element_; }
+
+ private:
+  std::shared_ptr<SimulatedApplication> application_;
+  SimulatedElement* element_;
+  Seconds timeout_;
+};
+
+SimulatedApplication::SimulatedApplication(RunningApplication process, SimulatedTree tree,
+                                           Clock& clock)
+    : process_(std::move(process)), clock_(clock), tree_(std::move(tree)) {
+  tree_.application().title = process_.name;
+}
+
+Element SimulatedApplication::applicationElement(Seconds timeout) {
+  return handle(&tree_.application(), timeout);
+}
+
+Element SimulatedApplication::element(std::string_view id, Seconds timeout) {
+  std::lock_guard lock(mutex_);
+  SimulatedElement* found = tree_.find(id);
+  return found == nullptr ? Element{} : handle(found, timeout);
+}
+
+Element SimulatedApplication::handle(SimulatedElement* element, Seconds timeout) {
+  return Element(std::make_shared<SimulatedElementHandle>(shared_from_this(), element, timeout));
+}
+
+// The cost of calls ---------------------------------------------------------------------------
+
+void SimulatedApplication::setCallDelay(std::chrono::nanoseconds delay) {
+  std::lock_guard lock(mutex_);
+  callDelay_ = delay;
+}
+
+void SimulatedApplication::setAnswering(bool answering) {
+  std::lock_guard lock(mutex_);
+  answering_ = answering;
+}
+
+template <typename Count>
+SimulatedApplication::Cost SimulatedApplication::arrive(Count count) {
+  std::lock_guard lock(mutex_);
+  count();
+  return {callDelay_, answering_};
+}
+
+bool SimulatedApplication::answers(const Cost& cost, Seconds timeout) {
+  // The waits are taken without the lock: other threads' calls go on meanwhile, as they do
+  // against a real process.
+  if (!cost.answering) {
+    clock_.sleep(std::chrono::duration_cast<std::chrono::nanoseconds>(timeout));
+    return false;
+  }
+  if (cost.delay > std::chrono::nanoseconds::zero()) {
+    clock_.sleep(cost.delay);
+  }
+  return true;
+}
+
+// The calls -----------------------------------------------------------------------------------
+
+AccessibilityResult<AttributeValue> SimulatedApplication::copyAttribute(SimulatedElement& element,
+                                                                        std::string_view attribute,
+                                                                        Seconds timeout) {
+  const Cost cost = arrive([&] {
+    ++calls_.readsByAttribute[std::string(attribute)];
+    noteRead(element, attribute);
+  });
+  if (!answers(cost, timeout)) {
+    return AccessibilityError::cannotComplete;
+  }
+  AccessibilityResult<NodeValue> result = AccessibilityError::failure;
+  {
+    std::lock_guard lock(mutex_);
+    tree_.applyDue(clock_.now());
+    result = tree_.read(element, attribute);
+  }
+  if (auto* error = std::get_if<AccessibilityError>(&result)) {
+    return *error;
+  }
+  // Handles are made outside the lock: each holds the application alive.
+  return std::visit(
+      [&](auto& value) -> AttributeValue {
+        using T = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, SimulatedElement*>) {
+          return handle(value, timeout);
+        } else if constexpr (std::is_same_v<T, std::vector<SimulatedElement*>>) {
+          std::vector<Element> elements;
+          elements.reserve(value.size());
+          for (SimulatedElement* each : value) {
+            elements.push_back(handle(each, timeout));
+          }
+          return elements;
+        } else {
+          return std::move(value);
+        }
+      },
+      std::get<NodeValue>(result));
+}
+
+std::optional<AccessibilityError> SimulatedApplication::setAttribute(SimulatedElement& element,
+                                                                     std::string_view attribute,
+                                                                     const AttributeValue& value,
+                                                                     Seconds timeout) {
+  const Cost cost = arrive([&] { ++calls_.setsByAttribute[std::string(attribute)]; });
+  if (!answers(cost, timeout)) {
+    return AccessibilityError::cannotComplete;
+  }
+  std::lock_guard lock(mutex_);
+  tree_.applyDue(clock_.now());
+  const bool* focused = std::get_if<bool>(&value);
+  events_.push_back(std::string(attribute) + (focused && !*focused ? "=false " : " ") +
+                    elementLabel(element));
+  if (attribute != "AXFocused" || focused == nullptr) {
+    return AccessibilityError::attributeUnsupported;
+  }
+  return tree_.setFocused(element, *focused);
+}
+
+std::optional<AccessibilityError> SimulatedApplication::perform(SimulatedElement& element,
+                                                                std::string_view action,
+                                                                Seconds timeout) {
+  const Cost cost = arrive([&] { ++calls_.actionsByName[std::string(action)]; });
+  if (!answers(cost, timeout)) {
+    return AccessibilityError::cannotComplete;
+  }
+  ActionOutcome outcome;
+  {
+    std::lock_guard lock(mutex_);
+    const auto now = clock_.now();
+    tree_.applyDue(now);
+    events_.push_back(std::string(action) + " " + elementLabel(element));
+    outcome = tree_.perform(element, action, now);
+  }
+  if (outcome.takes > std::chrono::nanoseconds::zero()) {
+    clock_.sleep(outcome.takes);  // a long press; the application answers other calls meanwhile
+  }
+  return outcome.error;
+}
+
+void SimulatedApplication::receiveKey(KeyCode key, bool down) {
+  std::lock_guard lock(mutex_);
+  tree_.applyDue(clock_.now());
+  events_.push_back("key " + std::to_string(key) + (down ? " down" : " up"));
+  if (answering_ && down && key == escapeKey) {
+    tree_.escape();
+  }
+}
+
+// Counting ------------------------------------------------------------------------------------
+
+AccessibilityCalls SimulatedApplication::calls() const {
+  std::lock_guard lock(mutex_);
+  return calls_;
+}
+
+void SimulatedApplication::resetCalls() {
+  std::lock_guard lock(mutex_);
+  calls_ = {};
+}
+
+void SimulatedApplication::watchRepeats() {
+  std::lock_guard lock(mutex_);
+  watchingRepeats_ = true;
+  reads_.clear();
+  readOrder_.clear();
+}
+
+void SimulatedApplication::stopWatchingRepeats() {
+  std::lock_guard lock(mutex_);
+  watchingRepeats_ = false;
+}
+
+void SimulatedApplication::noteRead(const SimulatedElement& element, std::string_view attribute) {
+  if (!watchingRepeats_) {
+    return;
+  }
+  auto key = std::make_pair(&element, std::string(attribute));
+  if (++reads_[key] == 2) {
+    readOrder_.push_back(std::move(key));
+  }
+}
+
+std::vector<RepeatedRead> SimulatedApplication::repeatedReads() const {
+  std::lock_guard lock(mutex_);
+  std::vector<RepeatedRead> repeated;
+  for (const auto& key : readOrder_) {
+    repeated.push_back({elementLabel(*key.first), key.second, reads_.at(key)});
+  }
+  return repeated;
+}
+
+std::vector<std::string> SimulatedApplication::events() const {
+  std::lock_guard lock(mutex_);
+  return events_;
+}
+
+void SimulatedApplication::clearEvents() {
+  std::lock_guard lock(mutex_);
+  events_.clear();
+}
+
+// Set-up and inspection -----------------------------------------------------------------------
+
+bool SimulatedApplication::open(std::string_view id) {
+  std::lock_guard lock(mutex_);
+  tree_.applyDue(clock_.now());
+  SimulatedElement* target = tree_.find(id);
+  return target != nullptr && tree_.open(*target);
+}
+
+bool SimulatedApplication::focus(std::string_view id) {
+  std::lock_guard lock(mutex_);
+  tree_.applyDue(clock_.now());
+  SimulatedElement* target = tree_.find(id);
+  if (target == nullptr || !target->onScreen) {
+    return false;
+  }
+  tree_.setFocus(target);
+  return true;
+}
+
+bool SimulatedApplication::isOnScreen(std::string_view id) const {
+  std::lock_guard lock(mutex_);
+  tree_.applyDue(clock_.now());
+  const SimulatedElement* target = tree_.find(id);
+  return target != nullptr && target->onScreen;
+}
+
+std::string SimulatedApplication::focusedElement() const {
+  std::lock_guard lock(mutex_);
+  tree_.applyDue(clock_.now());
+  const SimulatedElement* focused = tree_.focus();
+  return focused != nullptr && focused->onScreen ? elementLabel(*focused) : std::string{};
+}
+
+std::string SimulatedApplication::dump() const {
+  std::lock_guard lock(mutex_);
+  tree_.applyDue(clock_.now());
+  return treeText(tree_, process_);
+}
+
+std::string SimulatedApplication::label(const Element& element) {
+  if (element.isNull()) {
+    return "(null element)";
+  }
+  const auto* handle = dynamic_cast<const SimulatedElementHandle*>(&element.node());
+  if (handle == nullptr) {
+    return "(element of no simulated application)";
+  }
+  std::lock_guard lock(handle->application().mutex_);
+  return elementLabel(handle->element());
+}
+
+std::string SimulatedApplication::dump(const Element& element) const {
+  const auto* handle =
+      element.isNull() ? nullptr : dynamic_cast<const SimulatedElementHandle*>(&element.node());
+  if (handle == nullptr || &handle->application() != this) {
+    return "(not an element of " + process_.name + ")\n";
+  }
+  std::lock_guard lock(mutex_);
+  tree_.applyDue(clock_.now());
+  return treeText(tree_, handle->element());
+}
+
+}  // namespace velmora::desktop

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "desktop/sim/AccessibilityCalls.h"
+#include "desktop/sim/SimulatedTree.h"
+#include "platform/Accessibility.h"
+#include "platform/Clock.h"
+#include "platform/KeyPosting.h"
+#include "platform/Workspace.h"
+
+namespace velmora::desktop {
+
+class SimulatedElementHandle;
+
+// A simulated Office process: its identity and an Accessibility tree that answers every call the
+// way Office does, counts it, and can be made slow or silent. Calls may come from any thread; one
+// lock guards the application. Make it with ApplicationFixture.
+class SimulatedApplication final : public std::enable_shared_from_this<SimulatedApplication> {
+ public:
+  static constexpr Seconds defaultTimeout{2.0};
+  static constexpr KeyCode escapeKey = 53;
+
+  SimulatedApplication(RunningApplication process, SimulatedTree tree, Clock& clock);
+  SimulatedApplication(const SimulatedApplication&) = delete;
+  SimulatedApplication& operator=(const SimulatedApplication&) = delete;
+
+  const RunningApplication& process() const { return process_; }
+
+  // Elements, each carrying the messaging time-out that bounds the calls made through it and
+  // through the elements read from it.
+  Element applicationElement(Seconds timeout = defaultTimeout);
+  // The element of that fixture id (its calls fail while it is off screen); null when unknown.
+  Element element(std::string_view id, Seconds timeout = defaultTimeout);
+
+  // What a call costs: the wait before every call is answered, taken through the clock.
+  void setCallDelay(std::chrono::nanoseconds delay);
+  // An application that does not answer lets every call run into its time-out, then fail.
+  void setAnswering(bool answering);
+
+  AccessibilityCalls calls() const;
+  void resetCalls();
+  // Starts a new watch for (element, attribute) pairs read more than once.
+  void watchRepeats();
+  void stopWatchingRepeats();
+  std::vector<RepeatedRead> repeatedReads() const;
+
+  // What the application received, in order: "AXPress #bold", "AXShowMenu AXButton 'Borders'",
+  // "AXCancel #popover", "AXFocused #cell", "key 53 down". An element is named "#id" when the
+  // fixture gives it an id, else by its role and displayed name.
+  std::vector<std::string> events() const;
+  void clearEvents();
+
+  // A key event posted to the process; Escape (53) going down closes the innermost menu or dialog.
+  void receiveKey(KeyCode key, bool down);
+
+  // Set-up and inspection for tests; none of these is counted or recorded.
+  bool open(std::string_view id);
+  bool focus(std::string_view id);
+  bool isOnScreen(std::string_view id) const;
+  std::string focusedElement() const;  // its label; empty without focus
+  std::string dump() const;            // what is on screen, in the text form of TreeText
+  std::string dump(const Element& element) const;
+
+  // The label of a simulated element, as in the events ("#bold"); for any other element a
+  // placeholder. Meant for failure messages.
+  static std::string label(const Element& element);
+
+ private:
+  friend class SimulatedElementHandle;
+  struct Cost {
+    std::chrono::nanoseconds delay{0};
+    bool answering = true;
+  };
+
+  AccessibilityResult<AttributeValue> copyAttribute(SimulatedElement& element,
+                                                    std::string_view attribute, Seconds timeout);
+  std::optional<AccessibilityError> setAttribute(SimulatedElement& element,
+                                                 std::string_view attribute,
+                                                 const AttributeValue& value, Seconds timeout);
+  std::optional<AccessibilityError> perform(SimulatedElement& element, std::string_view action,
+                                            Seconds timeout);
+
+  template <typename Count>
+  Cost arrive(Count count);
+  bool answers(const Cost& cost, Seconds timeout);
+  void noteRead(const SimulatedElement& element, std::string_view attribute);
+  Element handle(SimulatedElement* element, Seconds timeout);
+
+  const RunningApplication process_;
+  Clock& clock_;
+  mutable std::mutex mutex_;
+  mutable SimulatedTree tree_;  // changes that fall due are applied on every look at it
+  std::chrono::nanoseconds callDelay_{0};
+  bool answering_ = true;
+  AccessibilityCalls calls_;
+  bool watchingRepeats_ = false;
+  std::map<std::pair<const SimulatedElement*, std::string>, std::size_t> reads_;
+  std::vector<std::pair<const SimulatedElement*, std::string>> readOrder_;
+  std::vector<std::string> events_;
+};
+
+}  // namespace velmora::desktop

@@ -1,0 +1,285 @@
+#include "tables/Tabs/Tabs.h"
+
+// The Home tab: clipboard, font, alignment, number, styles, cells and editing commands.
+
+namespace velmora {
+namespace {
+
+// The last item of each of the tab's colour menus: line colour, shading, font colour, tab colour.
+const Shortcut& moreColours() {
+  static const Shortcut entry = command("M", "More Colours...");
+  return entry;
+}
+
+// The last item of each of the conditional-formatting rule menus.
+const Shortcut& moreRules() {
+  static const Shortcut entry = command("M", "More Rules...");
+  return entry;
+}
+
+}  // namespace
+
+const std::vector<Shortcut>& homeShortcuts() {
+  static const std::vector<Shortcut> list{
+      menu("V", "Paste",
+           {
+               withOccurrence(command("P", "Paste"), 2),
+               command("F", "Formulas"),
+               command("O", "Formulas & Number Formatting"),
+               command("K", "Keep Source Formatting"),
+               command("B", "No Borders"),
+               command("W", "Keep Source Column Widths"),
+               command("T", "Transpose"),
+               withOccurrence(command("V", "Paste Values"), 2),
+               command("A", "Values & Number Formatting"),
+               command("E", "Values & Source Formatting"),
+               command("R", "Formatting"),
+               command("N", "Paste Link..."),
+               command("U", "Paste as Picture"),
+               command("I", "Linked Picture"),
+               command("T", "Keep Text Only"),
+               command("U", "Use Text Import Wizard..."),
+               command("S", "Paste Special..."),
+           }),
+      command("X", "Cut"),
+      command("C", "Copy"),
+      withRole(command("FP", "Format"), "AXCheckBox"),
+      command("FF", "Font:"),
+      command("FS", "Font Size:"),
+      command("FG", "Increase Font Size"),
+      command("FK", "Decrease Font Size"),
+      command("1", "Bold"),
+      command("2", "Italic"),
+      menu("3", "Underline",
+           {
+               command("U", "Underline"),
+               command("D", "Double Underline"),
+           }),
+      menu("B", "Borders",
+           {
+               command("O", "Bottom Border"),
+               command("P", "Top Border"),
+               command("L", "Left Border"),
+               command("R", "Right Border"),
+               command("N", "No Border"),
+               command("A", "All Borders"),
+               command("S", "Outside Borders"),
+               command("T", "Thick Box Border"),
+               command("B", "Bottom Double Border"),
+               command("H", "Thick Bottom Border"),
+               command("D", "Top and Bottom Border"),
+               command("C", "Top and Thick Bottom Border"),
+               command("U", "Top and Double Bottom Border"),
+               command("W", "Draw Border"),
+               command("G", "Draw Border Grid"),
+               command("E", "Erase Border"),
+               menu("I", "Line Colour",
+                    {
+                        command("A", "Automatic"),
+                        moreColours(),
+                    }),
+               unlistedMenu("Y", "Line Style"),
+               command("M", "More Borders..."),
+           }),
+      menu("H", "Shading",
+           {
+               command("N", "No Fill"),
+               moreColours(),
+           }),
+      menu("FC", "Font Colour",
+           {
+               command("A", "Automatic"),
+               moreColours(),
+           }),
+      command("AT", "Align to Top"),
+      command("AM", "Align to Middle"),
+      command("AB", "Align to Bottom"),
+      command("AL", "Align to Left"),
+      command("AC", "Centre"),
+      command("AR", "Align to Right"),
+      menu("FQ", "Orientation",
+           {
+               command("O", "Angle Anticlockwise"),
+               command("L", "Angle Clockwise"),
+               command("V", "Vertical Text"),
+               command("U", "Rotate Text Up"),
+               command("D", "Rotate Text Down"),
+               command("M", "Format Cell Alignment"),
+           }),
+      command("5", "Decrease Indent"),
+      command("6", "Increase Indent"),
+      command("W", "Wrap Text"),
+      menu("M", "Merge & Centre",
+           {
+               command("C", "Merge & Centre"),
+               command("A", "Merge Across"),
+               command("M", "Merge Cells"),
+               command("U", "Unmerge Cells"),
+           }),
+      command("N", "Number Format"),
+      menu("AN", "Accounting Number Format",
+           {
+               command("M", "More Accounting Formats..."),
+           }),
+      command("P", "Percentage Style"),
+      command("K", "Comma Style"),
+      command("0", "Increase Decimal"),
+      command("9", "Decrease Decimal"),
+      menu("L", "Conditional Formatting",
+           {
+               menu("H", "Highlight Cells Rules",
+                    {
+                        command("G", "Greater Than..."),
+                        command("L", "Less Than..."),
+                        command("B", "Between..."),
+                        command("E", "Equal to..."),
+                        command("T", "Text that Contains..."),
+                        command("A", "A Date Occurring..."),
+                        command("D", "Duplicate Values..."),
+                        moreRules(),
+                    }),
+               menu("T", "Top/Bottom Rules",
+                    {
+                        command("T", "Top 10 Items..."),
+                        command("P", "Top 10%..."),
+                        command("B", "Bottom 10 Items..."),
+                        command("O", "Bottom 10%..."),
+                        command("A", "Above Average..."),
+                        command("V", "Below Average..."),
+                        moreRules(),
+                    }),
+               menu("D", "Data Bars",
+                    {
+                        moreRules(),
+                    }),
+               menu("S", "Colour Scales",
+                    {
+                        moreRules(),
+                    }),
+               menu("I", "Icon Sets",
+                    {
+                        moreRules(),
+                    }),
+               command("N", "New Rule..."),
+               menu("C", "Clear Rules",
+                    {
+                        command("S", "Clear Rules from Selected Cells"),
+                        command("E", "Clear Rules from Entire Sheet"),
+                        command("T", "Clear Rules from This Table"),
+                        command("P", "Clear Rules from This Pivot Table"),
+                    }),
+               command("R", "Manage Rules..."),
+           }),
+      menu("T", "Format as Table",
+           {
+               command("N", "New Table Style..."),
+               command("P", "New Pivot Table Style..."),
+           }),
+      menu("J", "Cell Styles",
+           {
+               command("N", "New Cell Style..."),
+               command("M", "Merge Styles..."),
+           }),
+      menu("I", "Insert",
+           {
+               command("I", "Insert Cells..."),
+               command("R", "Insert Sheet Rows"),
+               command("C", "Insert Sheet Columns"),
+               command("S", "Insert Sheet"),
+           }),
+      menu("D", "Delete",
+           {
+               command("D", "Delete Cells..."),
+               command("R", "Delete Sheet Rows"),
+               command("C", "Delete Sheet Columns"),
+               command("S", "Delete Sheet"),
+           }),
+      withRole(menu("O", "Format",
+                    {
+                        command("H", "Row Height..."),
+                        command("A", "Auto-fit Row Height"),
+                        command("W", "Column Width..."),
+                        command("I", "Auto-fit Column Width"),
+                        command("D", "Default Width..."),
+                        menu("U", "Hide & Unhide",
+                             {
+                                 command("R", "Hide Rows"),
+                                 command("C", "Hide Columns"),
+                                 command("S", "Hide Sheet"),
+                                 command("O", "Unhide Rows"),
+                                 command("L", "Unhide Columns"),
+                                 command("H", "Unhide Sheet..."),
+                             }),
+                        command("R", "Rename Sheet"),
+                        command("M", "Move or Copy Sheet..."),
+                        menu("T", "Tab Colour",
+                             {
+                                 command("N", "No Colour"),
+                                 moreColours(),
+                             }),
+                        command("P", "Protect Sheet..."),
+                        command("L", "Lock Cell"),
+                        command("E", "Format Cells..."),
+                    }),
+               "AXMenuButton"),
+      menu("U", "Auto-sum",
+           {
+               command("S", "Sum"),
+               command("A", "Average"),
+               command("C", "Count Numbers"),
+               command("M", "Max."),
+               command("I", "Min."),
+               command("F", "More Functions..."),
+           }),
+      menu("FI", "Fill",
+           {
+               command("D", "Down"),
+               command("R", "Right"),
+               command("U", "Up"),
+               command("L", "Left"),
+               command("A", "Across Worksheets..."),
+               command("S", "Series..."),
+               command("J", "Justify"),
+               command("F", "Flash-fill"),
+           }),
+      menu("E", "Clear",
+           {
+               command("A", "Clear All"),
+               command("F", "Clear Formats"),
+               command("C", "Clear Contents"),
+               command("M", "Clear Comments"),
+               command("M", "Clear Comments and Notes"),
+               command("L", "Clear Links"),
+               command("R", "Remove Links"),
+           }),
+      menu("S", "Sort & Filter",
+           {
+               command("S", "Sort A to Z"),
+               command("O", "Sort Z to A"),
+               command("U", "Custom Sort..."),
+               command("F", "Filter"),
+               command("C", "Clear"),
+               command("Y", "Reapply"),
+           }),
+      menu("FD", "Find & Select",
+           {
+               command("F", "Find..."),
+               command("R", "Replace..."),
+               command("G", "Go to..."),
+               command("S", "Go to Special..."),
+               command("U", "Formulas"),
+               command("M", "Comments"),
+               command("M", "Notes"),
+               command("C", "Conditional Formatting"),
+               command("N", "Constants"),
+               command("V", "Data Validation"),
+               command("O", "Select Objects"),
+               command("P", "Selection Pane..."),
+           }),
+      unlistedMenu("G", "Show Phonetic Fields"),
+      unlistedMenu("AF", "Left to Right"),
+  };
+  return list;
+}
+
+}  // namespace velmora

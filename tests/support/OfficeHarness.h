@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "desktop/sim/ApplicationFixture.h"
+#include "desktop/sim/ExampleOffice.h"
+#include "desktop/sim/SimulatedAccessibility.h"
+#include "support/SessionHarness.h"
+#include "support/SimulatedOffice.h"
+
+namespace velmora::testing {
+
+// A session over one simulated Office application on a clock that only moves when the engine
+// waits. Everything the session reports, and every beep, lands in `log`.
+class OfficeHarness {
+ public:
+  explicit OfficeHarness(ProcessInfo process = {})
+      : harness_(std::move(process), &accessibility_, &accessibility_) {}
+
+  // Puts a simulated application on the desktop; null when the fixture is malformed.
+  std::shared_ptr<desktop::SimulatedApplication> load(const nlohmann::json& fixture) {
+    auto loaded = desktop::ApplicationFixture::fromJson(fixture, harness_.clock);
+    if (!loaded.application) {
+      ADD_FAILURE() << "malformed fixture: " << loaded.error;
+      return nullptr;
+    }
+    accessibility_.add(loaded.application);
+    return loaded.application;
+  }
+  std::shared_ptr<desktop::SimulatedApplication> loadText(std::string_view text) {
+    auto app = simulatedOffice(text, harness_.clock);
+    if (app) {
+      accessibility_.add(app);
+    }
+    return app;
+  }
+  std::shared_ptr<desktop::SimulatedApplication> example(OfficeApp app,
+                                                         const desktop::ExampleOptions& options = {}) {
+    return load(desktop::exampleOfficeFixture(app, options));
+  }
+
+  Session& session() { return *harness_.session; }
+  EventLog& log() { return harness_.log; }
+  desktop::ManualClock& clock() { return harness_.clock; }
+  desktop::SimulatedAccessibility& accessibility() { return accessibility_; }
+
+  // Types each character of the text as its own key.
+  void type(const std::string& keys) {
+    for (char key : keys) {
+      session().type(std::string(1, key));
+    }
+  }
+
+ private:
+  desktop::SimulatedAccessibility accessibility_;
+  SessionHarness harness_;
+};
+
+}  // namespace velmora::testing
