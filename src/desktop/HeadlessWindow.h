@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+
+#include "platform/Executor.h"
+#include "platform/GraphicsContext.h"
+#include "platform/Window.h"
+
+namespace velmora::desktop {
+
+class HeadlessWindowSystem;
+
+// A window of the headless window system: it keeps what it was made with and what it was told,
+// so that a test or the program can look at it, and draws its content view when rendered.
+class HeadlessWindow final : public Window {
+ public:
+  HeadlessWindow(HeadlessWindowSystem& system, const WindowOptions& options);
+  ~HeadlessWindow() override;
+  HeadlessWindow(const HeadlessWindow&) = delete;
+  HeadlessWindow& operator=(const HeadlessWindow&) = delete;
+
+  Rect frame() const override { return frame_; }
+  void setFrame(const Rect& frame, bool display) override;
+  double alpha() const override { return alpha_; }
+  void setAlpha(double alpha) override;
+  void animateAlpha(double target, Seconds duration, std::function<void()> completion) override;
+  void setContentView(std::shared_ptr<View> view) override;
+  View* contentView() const override { return contentView_.get(); }
+  void orderFrontRegardless() override;
+  void orderOut() override;
+  bool isVisible() const override { return isVisible_; }
+  Appearance effectiveAppearance() const override;
+
+  const WindowOptions& options() const { return options_; }
+  // Whether an alpha animation is under way.
+  bool isAnimating() const { return animation_.has_value(); }
+  // How often the content was asked to be drawn again at once.
+  int displayCount() const { return displayCount_; }
+
+  // Draws the window in its own coordinates (origin at its lower left): its background unless
+  // clear, its content view, all at the window's alpha.
+  void render(GraphicsContext& context);
+
+ private:
+  struct Animation {
+    double from;
+    double to;
+    int frames;
+    int framesShown;
+    TimerId frameTimer;
+  };
+
+  void stopAnimation();
+  void showFrame();
+  void finish(TimerId endTimer, std::uint64_t generation, std::function<void()> completion);
+
+  HeadlessWindowSystem& system_;
+  WindowOptions options_;
+  Rect frame_;
+  double alpha_;
+  bool isVisible_ = false;
+  int displayCount_ = 0;
+  std::shared_ptr<View> contentView_;
+  std::optional<Animation> animation_;
+  std::uint64_t animationGeneration_ = 0;
+  std::set<TimerId> endTimers_;
+  // Lets work posted to the main thread tell whether the window is still there.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace velmora::desktop

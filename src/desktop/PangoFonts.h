@@ -1,0 +1,35 @@
+#pragma once
+
+#include <pango/pangocairo.h>
+
+#include <map>
+#include <utility>
+
+#include "desktop/GObjectPtr.h"
+#include "platform/Fonts.h"
+#include "platform/GraphicsContext.h"
+
+namespace velmora::desktop {
+
+// The system font is the fontconfig "Sans" family. Sizes are absolute, in points, so that one
+// point of text is one unit of user space at any device scale; glyph positions are not rounded
+// to pixels, so widths measured here are the widths drawn.
+class PangoFonts final : public Fonts {
+ public:
+  PangoFonts();
+
+  double textWidth(std::string_view text, const Font& font) const override;
+  FontMetrics metrics(const Font& font) const override;
+
+  // A drawing context of this font map, set up like the one that measures.
+  GObjectPtr<PangoContext> makeContext() const;
+  // The text laid out on one line in the given context, with its colours as attributes.
+  static GObjectPtr<PangoLayout> layout(PangoContext* context, const StyledText& text);
+
+ private:
+  GObjectPtr<PangoFontMap> fontMap_;
+  GObjectPtr<PangoContext> measuring_;
+  mutable std::map<std::pair<double, FontWeight>, FontMetrics> metrics_;
+};
+
+}  // namespace velmora::desktop

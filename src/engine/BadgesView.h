@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/LetterSize.h"
+#include "platform/Fonts.h"
+#include "platform/View.h"
+
+namespace velmora {
+
+struct Look;
+
+// Draws the letters of a level in small rounded badges, each placed by its control's rectangle
+// and those of the other lettered controls. The overlay shows it over the Office window, and the
+// ribbon previews of the settings and welcome windows show it with letters of their own.
+class BadgesView final : public View {
+ public:
+  // One badge: the letters shown and the badge's own rectangle in the view.
+  struct Badge {
+    std::string keys;
+    Rect frame;
+    bool operator==(const Badge&) const = default;
+  };
+
+  explicit BadgesView(const Fonts& fonts, const Rect& frame = {});
+
+  // Sets the badges for pairs of keys and control rectangles (view coordinates), in order; pairs
+  // beyond the shorter list are dropped. The measures become those of the letter size.
+  void show(const std::vector<std::string>& keys, std::string_view typed, LetterSize size,
+            const std::vector<Rect>& controls);
+
+  // The badge for one control, given the rectangles of all lettered controls, at the current
+  // measures.
+  Rect badgeFrame(std::string_view keys, const Rect& control, const std::vector<Rect>& among) const;
+
+  // Badges whose keys begin with the typed letters are drawn whole with a shadow and the typed
+  // letters dimmed; the others are drawn faded, without shadow.
+  void draw(GraphicsContext& context) override;
+
+  const std::vector<Badge>& badges() const { return badges_; }
+  const std::string& typed() const { return typed_; }
+  const BadgeMeasures& measures() const { return measures_; }
+
+ private:
+  Font font() const { return {measures_.type, FontWeight::semibold}; }
+  void drawBadge(GraphicsContext& context, const Badge& badge, const Look& look, double lineWidth,
+                 double devicePixel) const;
+
+  const Fonts& fonts_;
+  std::vector<Badge> badges_;
+  std::string typed_;
+  BadgeMeasures measures_ = LetterSize(LetterSize::medium).measures();
+};
+
+}  // namespace velmora

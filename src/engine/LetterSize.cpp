@@ -1,0 +1,51 @@
+#include "engine/LetterSize.h"
+
+#include <string>
+
+namespace velmora {
+
+namespace {
+
+constexpr std::string_view kKey = "letterSize";
+
+}  // namespace
+
+LetterSize LetterSize::current(const UserDefaults& defaults) {
+  const std::optional<std::string> stored = defaults.string(kKey);
+  for (Case size : allCases) {
+    if (stored && *stored == LetterSize(size).storedText()) {
+      return size;
+    }
+  }
+  return medium;
+}
+
+void LetterSize::setCurrent(UserDefaults& defaults, LetterSize size) {
+  defaults.set(kKey, PropertyValue{std::string(size.storedText())});
+}
+
+std::string_view LetterSize::storedText() const {
+  switch (case_) {
+    case small:
+      return "small";
+    case medium:
+      return "medium";
+    case large:
+      return "large";
+  }
+  return "medium";
+}
+
+BadgeMeasures LetterSize::measures() const {
+  switch (case_) {
+    case small:
+      return {10, 14, 3.5, 4};
+    case medium:
+      return {11, 16, 4, 4.5};
+    case large:
+      return {13, 19, 5, 5.5};
+  }
+  return {11, 16, 4, 4.5};
+}
+
+}  // namespace velmora

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/Color.h"
+#include "platform/Fonts.h"
+#include "platform/Geometry.h"
+#include "platform/Path.h"
+
+namespace velmora {
+
+// A gradient between two colours along a straight line.
+struct LinearGradient {
+  Color start;
+  Color end;
+};
+
+// A blurred copy of what is drawn, in the given colour, offset in points (y upwards).
+struct Shadow {
+  Color color;
+  Size offset;
+  double blurRadius = 0;
+};
+
+// Text on one line in the system font: one colour for all of it, except the ranges given
+// (byte offsets into the UTF-8 text) that take colours of their own.
+struct StyledText {
+  struct Range {
+    std::size_t start = 0;
+    std::size_t length = 0;
+    Color color;
+  };
+  std::string text;
+  Font font;
+  Color color;
+  std::vector<Range> recoloured;
+};
+
+// Where a view draws: user space in points, origin at the lower left, y upwards. Every drawing
+// operation is affected by the state's alpha and shadow; the state is a stack.
+class GraphicsContext {
+ public:
+  virtual ~GraphicsContext() = default;
+
+  virtual void saveState() = 0;
+  virtual void restoreState() = 0;
+  // Everything drawn until the matching end is composited as one image, with the alpha and shadow
+  // in force at the beginning; inside the layer both start afresh (alpha 1, no shadow).
+  virtual void beginTransparencyLayer() = 0;
+  virtual void endTransparencyLayer() = 0;
+
+  virtual void setAlpha(double alpha) = 0;
+  virtual void setShadow(const Shadow& shadow) = 0;
+  virtual void translateBy(double dx, double dy) = 0;
+  virtual void clip(const Rect& rect) = 0;
+
+  virtual void fill(const Path& path, const Color& color) = 0;
+  // The gradient runs across the path's bounds at the angle in degrees: 0 from left to right,
+  // 90 from bottom to top, -90 from top to bottom.
+  virtual void fill(const Path& path, const LinearGradient& gradient, double angleDegrees) = 0;
+  virtual void stroke(const Path& path, const Color& color, double lineWidth) = 0;
+  // Draws the text with the lower left corner of its line at the origin: the baseline lies
+  // minus the font's descender above it.
+  virtual void drawText(const StyledText& text, Point origin) = 0;
+
+  // A size in user space as device pixels.
+  virtual Size convertToDevice(Size size) const = 0;
+};
+
+}  // namespace velmora
