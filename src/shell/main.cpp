@@ -1,21 +1,32 @@
 // The velmora program: runs Velmora on a simulated desktop and prints what a user would see.
 //
-//   velmora [--desktop FILE] [--script FILE] [--letters-on-disabled]
+//   velmora [--desktop FILE] [--script FILE] [--png FILE] [--letters-on-disabled]
 //
 // The desktop is the built-in example (a British-English Excel window in front) unless FILE
 // describes another application. Actions come one a line from the script, or from standard
 // input: "tap option", "type H", "escape", "click". Lines starting with "#" are comments.
+// With --png, each time letters are shown the screen is saved to FILE: the window's elements as
+// outlined boxes with their names, and the overlay's badges over them.
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "desktop/HeadlessWindowSystem.h"
 #include "desktop/InlineExecutor.h"
+#include "desktop/PangoFonts.h"
+#include "desktop/ScreenSnapshot.h"
 #include "desktop/sim/ApplicationFixture.h"
 #include "desktop/sim/ExampleOffice.h"
 #include "desktop/sim/ManualClock.h"
+#include "desktop/sim/ManualRunLoop.h"
+#include "desktop/sim/MemoryDefaults.h"
 #include "desktop/sim/SimulatedAccessibility.h"
+#include "desktop/sim/SimulatedDisplaySettings.h"
+#include "desktop/sim/SimulatedScreens.h"
+#include "engine/Accessibility.h"
+#include "engine/Overlay.h"
 #include "engine/Session.h"
 
 namespace velmora {
@@ -29,6 +40,7 @@ class PrintingBeep final : public SystemBeep {
 struct Options {
   std::string desktop;
   std::string script;
+  std::string png;
   ProcessInfo process;
 };
 
@@ -41,6 +53,8 @@ Options parse(int argc, char** argv) {
       options.desktop = argv[i + 1];
     } else if (argument == "--script" && i + 1 < argc) {
       options.script = argv[i + 1];
+    } else if (argument == "--png" && i + 1 < argc) {
+      options.png = argv[i + 1];
     }
   }
   if (const char* value = std::getenv("VELMORA_LETTERS_ON_DISABLED")) {
@@ -62,6 +76,18 @@ void printBadges(const std::vector<Hint>& badges, const std::string& typed) {
               << frame.origin.y;
   }
   std::cout << "\n";
+}
+
+// The application's on-screen elements as outlined boxes, standing in for its window.
+std::vector<desktop::OutlinedBox> boxesOf(desktop::SimulatedApplication& app) {
+  std::vector<desktop::OutlinedBox> boxes;
+  for (const Element& element : descendants(app.applicationElement())) {
+    const Rect frame = velmora::frame(element);
+    if (!frame.isEmpty()) {
+      boxes.push_back({frame, name(element)});
+    }
+  }
+  return boxes;
 }
 
 std::string upperCase(std::string text) {
@@ -94,6 +120,15 @@ int run(const Options& options) {
   }
   std::cout << app->process().name << " is in front.\n";
 
+  desktop::PangoFonts fonts;
+  desktop::SimulatedScreens screens({{{0, 0, 1440, 900}, 1}});
+  desktop::SimulatedDisplaySettings display;
+  display.setReducesMotion(true);  // a printed run has no time for fades
+  desktop::MemoryDefaults defaults;
+  desktop::ManualRunLoop mainLoop;
+  desktop::HeadlessWindowSystem windows(mainLoop, mainLoop, display, fonts);
+  Overlay overlay(windows, screens, display, defaults, fonts);
+
   Session session(SessionServices{accessibility, accessibility, clock, beep, globalQueue},
                   options.process);
   bool running = false;
@@ -101,6 +136,19 @@ int run(const Options& options) {
   session.onChange = [&](const std::vector<Hint>& badges, const std::string& typed) {
     printBadges(badges, typed);
     endRequested = badges.empty();
+    if (badges.empty()) {
+      overlay.hide();
+    } else {
+      overlay.show(badges, typed);
+    }
+    mainLoop.runPending();
+    if (!badges.empty() && !options.png.empty()) {
+      if (desktop::saveScreenSnapshot(windows, screens, 0, boxesOf(*app), options.png)) {
+        std::cout << "  screen saved to " << options.png << "\n";
+      } else {
+        std::cerr << "velmora: cannot write " << options.png << "\n";
+      }
+    }
   };
   session.onComplete = [](OfficeApp) { std::cout << "  sequence completed\n"; };
   session.onAbandoned = [] { std::cout << "  sequence abandoned\n"; };
