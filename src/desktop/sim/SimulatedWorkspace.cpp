@@ -1,0 +1,90 @@
+#include "desktop/sim/SimulatedWorkspace.h"
+
+#include <algorithm>
+
+namespace velmora::desktop {
+
+SimulatedWorkspace::SimulatedWorkspace(Executor& mainQueue) : mainQueue_(mainQueue) {}
+
+bool SimulatedWorkspace::launch(const RunningApplication& application) {
+  std::lock_guard lock(mutex_);
+  const bool running = std::any_of(running_.begin(), running_.end(),
+                                   [&](const auto& app) { return app.pid == application.pid; });
+  if (running) {
+    return false;
+  }
+  running_.push_back(application);
+  return true;
+}
+
+bool SimulatedWorkspace::activate(ProcessId pid) {
+  RunningApplication activated;
+  std::vector<WorkspaceObservation> told;
+  {
+    std::lock_guard lock(mutex_);
+    const auto found = std::find_if(running_.begin(), running_.end(),
+                                    [&](const auto& app) { return app.pid == pid; });
+    if (found == running_.end()) {
+      return false;
+    }
+    if (front_ == pid) {
+      return true;
+    }
+    front_ = pid;
+    activated = *found;
+    for (const auto& [observation, observer] : observers_) {
+      told.push_back(observation);
+    }
+  }
+  // Observers hear of it later on the main queue; one removed meanwhile hears nothing.
+  for (WorkspaceObservation observation : told) {
+    mainQueue_.post([this, observation, activated] {
+      std::function<void(const RunningApplication&)> observer;
+      {
+        std::lock_guard lock(mutex_);
+        const auto found = observers_.find(observation);
+        if (found == observers_.end()) {
+          return;
+        }
+        observer = found->second;
+      }
+      observer(activated);
+    });
+  }
+  return true;
+}
+
+std::vector<RunningApplication> SimulatedWorkspace::runningApplications() const {
+  std::lock_guard lock(mutex_);
+  return running_;
+}
+
+std::optional<RunningApplication> SimulatedWorkspace::frontmostApplication() const {
+  std::lock_guard lock(mutex_);
+  const auto found = std::find_if(running_.begin(), running_.end(),
+                                  [&](const auto& app) { return front_ == app.pid; });
+  if (found == running_.end()) {
+    return std::nullopt;
+  }
+  return *found;
+}
+
+WorkspaceObservation SimulatedWorkspace::observeActivations(
+    std::function<void(const RunningApplication&)> activated) {
+  std::lock_guard lock(mutex_);
+  const WorkspaceObservation observation = nextObservation_++;
+  observers_.emplace(observation, std::move(activated));
+  return observation;
+}
+
+void SimulatedWorkspace::removeObservation(WorkspaceObservation observation) {
+  std::lock_guard lock(mutex_);
+  observers_.erase(observation);
+}
+
+std::size_t SimulatedWorkspace::observations() const {
+  std::lock_guard lock(mutex_);
+  return observers_.size();
+}
+
+}  // namespace velmora::desktop

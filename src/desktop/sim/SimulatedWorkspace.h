@@ -1,0 +1,40 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "platform/Executor.h"
+#include "platform/Workspace.h"
+
+namespace velmora::desktop {
+
+// The running applications of the simulated desktop. A test or a script launches applications
+// and brings one to the front; every activation is told to the observers on the main queue.
+class SimulatedWorkspace final : public Workspace {
+ public:
+  explicit SimulatedWorkspace(Executor& mainQueue);
+
+  // Adds a running application, behind the others. False when its process is already running.
+  bool launch(const RunningApplication& application);
+  // Brings a running application to the front. An application already in front is not activated
+  // again; false when no such process runs.
+  bool activate(ProcessId pid);
+  std::vector<RunningApplication> runningApplications() const;
+
+  std::optional<RunningApplication> frontmostApplication() const override;
+  WorkspaceObservation observeActivations(
+      std::function<void(const RunningApplication&)> activated) override;
+  void removeObservation(WorkspaceObservation observation) override;
+  std::size_t observations() const;
+
+ private:
+  Executor& mainQueue_;
+  mutable std::mutex mutex_;
+  std::vector<RunningApplication> running_;
+  std::optional<ProcessId> front_;
+  std::map<WorkspaceObservation, std::function<void(const RunningApplication&)>> observers_;
+  WorkspaceObservation nextObservation_ = 1;
+};
+
+}  // namespace velmora::desktop
