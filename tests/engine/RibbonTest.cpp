@@ -355,3 +355,55 @@ AXWindow 'Book1' main #window
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// Runs posted work only when told, so a test sees whether the caller waited for it.
+class HeldQueue final : public Executor {
+ public:
+  void post(std::function<void()> work) override { held_.push_back(std::move(work)); }
+  void runAll() {
+    for (auto& work : held_) {
+      work();
+    }
+    held_.clear();
+  }
+
+ private:
+  std::vector<std::function<void()>> held_;
+};
+
+TEST(ShowMenu, APopUpButtonOpensOnTheGlobalQueueWithoutWaiting) {
+  desktop::ManualClock clock;
+  auto app = testing::simulatedOffice(R"(
+AXWindow 'Book1' main
+  AXPopUpButton 'Zoom' #zoom opens=zoomMenu
+AXMenu #zoomMenu offscreen
+  AXMenuItem '100%'
+)",
+                                      clock);
+  ASSERT_TRUE(app);
+  HeldQueue global;
+  showMenu(app->element("zoom"), global);
+  EXPECT_TRUE(app->events().empty()) << "nothing is performed on the calling thread";
+  global.runAll();
+  EXPECT_EQ(app->events(), std::vector<std::string>{"AXShowMenu #zoom"});
+}
+
+TEST(ShowMenu, AButtonWithoutShowMenuIsPressed) {
+  desktop::ManualClock clock;
+  auto app = testing::simulatedOffice(R"(
+AXWindow 'Book1' main
+  AXButton 'Borders' #borders fails=AXShowMenu
+)",
+                                      clock);
+  ASSERT_TRUE(app);
+  HeldQueue global;
+  showMenu(app->element("borders"), global);
+  EXPECT_EQ(app->events(), (std::vector<std::string>{"AXShowMenu #borders", "AXPress #borders"}))
+      << "the failed AXShowMenu is followed by a press";
+}
+
+}  // namespace
+}  // namespace velmora
