@@ -1,6 +1,7 @@
 #include "desktop/sim/ExampleOffice.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include "tables/AmericanNames.h"
@@ -57,6 +58,16 @@ Differences differencesFor(OfficeApp app, bool realistic) {
           {{"Insert", "Illustrations", {"Pictures", "Shapes", "SmartArt", "Screenshot"}}}};
 }
 
+// What stands in a Word or PowerPoint tab body, or in the popover of one of its folded groups, in
+// ribbon order: an entry's control or a folded group's button.
+struct Piece {
+  const Shortcut* entry = nullptr;
+  const GroupFold* fold = nullptr;
+};
+
+// The pieces of each place: the tab body (null) and each folded group's popover.
+using Pieces = std::map<const GroupFold*, std::vector<Piece>>;
+
 const std::vector<Tab>& tablesOf(OfficeApp app) {
   switch (app) {
     case OfficeApp::word:
@@ -103,6 +114,12 @@ class Builder {
 
   json tabGroup();
   json tabBody(const Tab& tab, const std::string& id);
+  bool isHiddenDrawTab(const Tab& tab) const;
+  std::string tabTitle(const Tab& tab) const;
+  json foldingTabBody(const Tab& tab, const std::string& id);
+  Pieces piecesOf(const Tab& tab) const;
+  json pieceAt(const Piece& piece, const Pieces& pieces, double x, double y);
+  json foldedGroupButton(const GroupFold& fold, const Pieces& pieces, double x, double y);
   json control(const Shortcut& entry, bool inMenu, double x, double y, double width);
   json menuWindow(const Shortcut& entry, double x, double y);
   json popover(const std::vector<json>& items, double x, double y);
@@ -320,11 +337,138 @@ json Builder::tabBody(const Tab& tab, const std::string& id) {
           {"children", groups}};
 }
 
+// Word and PowerPoint bodies: every group may be folded, and a control may stand several times.
+json Builder::foldingTabBody(const Tab& tab, const std::string& id) {
+  constexpr std::size_t perGroup = rowsPerColumn * columnsPerGroup;
+  const Pieces pieces = piecesOf(tab);
+  const auto inBody = pieces.find(nullptr);
+  const std::size_t count = inBody == pieces.end() ? 0 : inBody->second.size();
+  json groups = json::array();
+  for (std::size_t slot = 0; slot < count; ++slot) {
+    const std::size_t inGroup = slot % perGroup;
+    const double groupX = 4 + groupWidth * double(slot / perGroup);
+    if (inGroup == 0) {
+      groups.push_back({{"role", "AXGroup"},
+                        {"frame", frameOf(groupX, bodyTop, groupWidth, bodyHeight)},
+                        {"children", json::array()}});
+    }
+    groups.back()["children"].push_back(pieceAt(
+        inBody->second[slot], pieces, groupX + 3 + columnStep * double(inGroup / rowsPerColumn),
+        bodyTop + 5 + rowStep * double(inGroup % rowsPerColumn)));
+  }
+  return {{"id", id},
+          {"role", "AXScrollArea"},
+          {"description", shown(tab.name)},
+          {"frame", frameOf(0, bodyTop, screenWidth, bodyHeight)},
+          {"children", groups}};
+}
+
+// Sorts the tab's controls into the body and the popovers. An entry that looks for a later
+// occurrence, or a control with copies, gets that many elements of its name.
+Pieces Builder::piecesOf(const Tab& tab) const {
+  std::vector<const GroupFold*> folds;
+  for (const GroupFold& fold : options_.folded) {
+    if (fold.tab == tab.name) {
+      folds.push_back(&fold);
+    }
+  }
+  auto foldNamed = [&](const std::string& group) -> const GroupFold* {
+    auto found = std::find_if(folds.begin(), folds.end(),
+                              [&](const GroupFold* fold) { return fold->group == group; });
+    return found == folds.end() ? nullptr : *found;
+  };
+  Pieces pieces;
+  std::set<const GroupFold*> standing;
+  std::function<void(const GroupFold*)> standUp = [&](const GroupFold* fold) {
+    if (fold == nullptr || !standing.insert(fold).second) {
+      return;
+    }
+    const GroupFold* holder = foldNamed(fold->within);
+    standUp(holder);
+    pieces[holder].push_back({nullptr, fold});
+  };
+  std::map<std::string, int> made;
+  for (const Shortcut& entry : tab.shortcuts) {
+    const std::string role = roleOf(entry, false);
+    if (isOmitted(entry.name, role)) {
+      continue;
+    }
+    int wanted = std::max(1, entry.occurrence);
+    if (auto copies = options_.copies.find(entry.name); copies != options_.copies.end()) {
+      wanted = std::max(wanted, copies->second);
+    }
+    auto holder = std::find_if(folds.begin(), folds.end(), [&](const GroupFold* fold) {
+      return fold->members.count(entry.keys) > 0;
+    });
+    const GroupFold* fold = holder == folds.end() ? nullptr : *holder;
+    for (int& count = made[entry.name + "/" + role]; count < wanted; ++count) {
+      standUp(fold);
+      pieces[fold].push_back({&entry, nullptr});
+    }
+  }
+  for (const GroupFold* fold : folds) {
+    standUp(fold);  // a group holding nothing stands last
+  }
+  return pieces;
+}
+
+json Builder::pieceAt(const Piece& piece, const Pieces& pieces, double x, double y) {
+  if (piece.fold != nullptr) {
+    return foldedGroupButton(*piece.fold, pieces, x, y);
+  }
+  return control(*piece.entry, false, x, y, buttonWidth);
+}
+
+// The popover opens below the button, its controls in columns of three.
+json Builder::foldedGroupButton(const GroupFold& fold, const Pieces& pieces, double x, double y) {
+  const double top = y + buttonHeight;
+  json inside = json::array();
+  if (const auto held = pieces.find(&fold); held != pieces.end()) {
+    for (std::size_t i = 0; i < held->second.size(); ++i) {
+      inside.push_back(pieceAt(held->second[i], pieces,
+                               x + 4 + columnStep * double(i / rowsPerColumn),
+                               top + 5 + rowStep * double(i % rowsPerColumn)));
+    }
+  }
+  const std::size_t columns =
+      std::max<std::size_t>(1, (inside.size() + rowsPerColumn - 1) / rowsPerColumn);
+  const std::string popoverId = nextId(fold.group + " popover");
+  offscreen_.push_back({{"id", popoverId},
+                        {"role", "AXPopover"},
+                        {"frame", frameOf(x, top, 8 + columnStep * double(columns),
+                                          10 + rowStep * double(rowsPerColumn))},
+                        {"children", std::move(inside)}});
+  return {{"id", nextId(fold.group + " group")},
+          {"role", "AXMenuButton"},
+          {"title", shown(fold.group)},
+          {"frame", frameOf(x, y, buttonWidth, buttonHeight)},
+          {"opens", {{"element", popoverId}, {"on", {"AXShowMenu", "AXPress"}}}}};
+}
+
+// The tab that stands left of another (Word's and PowerPoint's Draw, left of Design) can be
+// hidden; the two can show one title.
+bool Builder::isHiddenDrawTab(const Tab& tab) const {
+  return tab.leftOf && !options_.drawTab;
+}
+
+std::string Builder::tabTitle(const Tab& tab) const {
+  const auto& all = tablesOf(app_);
+  const bool isRightOfDraw = std::any_of(
+      all.begin(), all.end(), [&](const Tab& other) { return other.leftOf == tab.name; });
+  if (!options_.drawAndDesignTitle.empty() && (tab.leftOf || isRightOfDraw)) {
+    return options_.drawAndDesignTitle;
+  }
+  return shown(tab.name);
+}
+
 json Builder::tabGroup() {
   json children = json::array();
   const auto& all = tablesOf(app_);
   std::vector<const Tab*> shownTabs;
   for (const Tab& tab : all) {
+    if (isHiddenDrawTab(tab)) {
+      continue;
+    }
     const bool contextual = app_ == OfficeApp::excel && tab.keys.size() == 2 && tab.name != "Draw";
     const bool requested =
         std::count(options_.contextualTabs.begin(), options_.contextualTabs.end(), tab.name) > 0;
@@ -346,12 +490,12 @@ json Builder::tabGroup() {
     const double width = 14 + 7 * double(tab.name.size());
     children.push_back({{"id", nextId(tab.name + " tab")},
                         {"role", "AXRadioButton"},
-                        {"title", shown(tab.name)},
+                        {"title", tabTitle(tab)},
                         {"value", i == 0 ? 1 : 0},
                         {"frame", frameOf(x, 62, width, 24)},
                         {"selects", {{"body", bodyId}, {"delay", 0.08}}}});
     x += width + 6;
-    json body = tabBody(tab, bodyId);
+    json body = app_ == OfficeApp::excel ? tabBody(tab, bodyId) : foldingTabBody(tab, bodyId);
     if (i == 0) {
       bodies.push_back(std::move(body));
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +10,17 @@
 #include "engine/OfficeApp.h"
 
 namespace velmora::desktop {
+
+// A Word or PowerPoint ribbon group folded into one menu button, titled like the group, whose
+// popover holds the group's controls.
+struct GroupFold {
+  std::string tab;    // the tab's title in the tables ("Home")
+  std::string group;  // the group's name in the tables ("Clipboard")
+  // The keys of the tab's entries whose controls stand in the popover instead of the tab body.
+  std::set<std::string> members;
+  // The folded group whose popover holds this group's button; empty: the tab body holds it.
+  std::string within;
+};
 
 // What the example window shows besides its main tabs, and how it differs from the tables.
 struct ExampleOptions {
@@ -21,6 +33,19 @@ struct ExampleOptions {
   // Whether to add the differences a real window has: a few commands absent, disabled, scrolled
   // out of their group, and folded into group buttons.
   bool realisticDifferences = true;
+
+  // Word and PowerPoint: the groups shown folded. A folded group's button stands where its first
+  // control would have stood; a group holding nothing stands last.
+  std::vector<GroupFold> folded;
+  // Word and PowerPoint: controls that stand on their tab more than once, by name, with how many
+  // elements of that name the tab shows at least ("Guides": 3).
+  std::map<std::string, int> copies;
+  // Word and PowerPoint: one title shown by both the Draw tab and the Design tab, as in a language
+  // that words the two alike; the localised-name map then says which table names it bears. Empty:
+  // each tab shows its own title.
+  std::string drawAndDesignTitle;
+  // Word and PowerPoint: whether the Draw tab is on the ribbon (it can be hidden).
+  bool drawTab = true;
 };
 
 // A whole Office window generated from the built-in tables: every main tab with an element for
