@@ -160,3 +160,28 @@ TEST_F(Running, TheEllipsisCharacterGetsNoWatch) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST_F(Running, StartingAgainWhileAMenuIsLeftOpenOnlyClosesIt) {
+  ASSERT_TRUE(activate(menu("I", "Fill", {command("D", "Down")}), "fill"));
+  office.session().cancel(false);  // a click: the menu stays open
+  ASSERT_TRUE(ribbon.keyboardIsInMenu());
+  office.log().take();
+  app->clearEvents();
+
+  office.session().start(501, OfficeApp::excel);
+
+  EXPECT_FALSE(app->isOnScreen("fillMenu"));
+  EXPECT_EQ(app->focusedElement(), "#grid");
+  const Events events = app->events();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(std::count(events.begin(), events.end(), "key 53 down"), 1)
+      << "one Escape closes it; no more are posted once the keyboard is out of the menu";
+  EXPECT_EQ(office.log().take(), Events{"show |"}) << "no letters, no abandonment";
+  EXPECT_FALSE(office.session().leftOpenIn);
+}
+
+}  // namespace
+}  // namespace velmora
