@@ -9,8 +9,6 @@
 #include "engine/Session.h"
 #include "engine/UnicodeText.h"
 #include "tables/Menus.h"
-#include "tables/PowerPointRibbon.h"
-#include "tables/WordRibbon.h"
 
 namespace velmora {
 namespace {
@@ -20,18 +18,6 @@ using namespace std::chrono_literals;
 constexpr int tabBodyPolls = 20;
 constexpr auto tabBodyPause = 50ms;
 constexpr std::size_t quickAccessDigits = 9;
-
-const std::vector<Tab>& tabsOf(OfficeApp office) {
-  switch (office) {
-    case OfficeApp::word:
-      return wordTabs();
-    case OfficeApp::powerPoint:
-      return powerPointTabs();
-    case OfficeApp::excel:
-      break;
-  }
-  return tabs();
-}
 
 bool isCenterInside(const Rect& inner, const Rect& outer) {
   return outer.contains({inner.midX(), inner.midY()});
@@ -117,7 +103,7 @@ std::vector<Hint> Session::tabHints(const Ribbon& ribbon) {
   const auto buttons = ribbon.tabs();
   Named named(buttons);
   std::vector<Hint> found;
-  for (const Tab& tab : tabsOf(office_)) {
+  for (const Tab& tab : ribbonTabs(office_)) {
     if (tab.leftOf) {
       const auto& bearers = named[tab.name];
       const auto& rightTabs = named[*tab.leftOf];

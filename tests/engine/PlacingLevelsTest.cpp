@@ -157,41 +157,46 @@ TEST(PlacingLevels, OnlyTheFirstNineQuickAccessButtonsGetDigits) {
             "show 1@10,5 2@40,5 3@70,5 4@100,5 5@130,5 6@160,5 7@190,5 8@220,5 9@250,5 |");
 }
 
-class WordTabs : public ::testing::Test {
+struct DrawCase {
+  std::string name;
+  std::string firstTabTitle;
+  std::string expected;
+};
+
+void PrintTo(const DrawCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class WordDrawTab : public ::testing::TestWithParam<DrawCase> {
  protected:
   void TearDown() override { ExcelNames::putInForce({}); }
 };
 
-TEST_F(WordTabs, DrawIsSkippedWhenItsOnlyButtonAlsoBearsDesign) {
-  // A localised window whose one tab button stands for both "Draw" and "Design".
+TEST_P(WordDrawTab, StandsLeftOfDesign) {
+  // A localised window whose "Entwurf" button stands for both "Design" and "Draw".
   ExcelNames::putInForce({{"Entwurf", {"Design", "Draw"}}});
   OfficeHarness office;
-  auto app = office.loadText(R"(
-AXApplication 'Microsoft Word' pid=502 bundle=com.microsoft.Word
-AXWindow 'Document1' main 0,0,1000,800
-  AXTabGroup 0,30,1000,130
-    AXRadioButton 'Home' value=1 10,30,50,20
-    AXRadioButton 'Entwurf' value=0 70,30,50,20
-)");
+  auto app = office.loadText(
+      "AXApplication 'Microsoft Word' pid=502 bundle=com.microsoft.Word\n"
+      "AXWindow 'Document1' main 0,0,1000,800\n"
+      "  AXTabGroup 0,30,1000,130\n"
+      "    AXRadioButton '" +
+      GetParam().firstTabTitle +
+      "' value=0 10,30,50,20\n"
+      "    AXRadioButton 'Entwurf' value=0 70,30,50,20\n");
   ASSERT_TRUE(app);
   office.session().start(502, OfficeApp::word);
-  EXPECT_EQ(firstReport(office), "show H@10,30 G@70,30 |");
+  EXPECT_EQ(firstReport(office), GetParam().expected);
 }
 
-TEST_F(WordTabs, TwoDrawButtonsGiveDrawTheFirst) {
-  ExcelNames::putInForce({{"Entwurf", {"Design", "Draw"}}});
-  OfficeHarness office;
-  auto app = office.loadText(R"(
-AXApplication 'Microsoft Word' pid=502 bundle=com.microsoft.Word
-AXWindow 'Document1' main 0,0,1000,800
-  AXTabGroup 0,30,1000,130
-    AXRadioButton 'Draw' value=0 10,30,50,20
-    AXRadioButton 'Entwurf' value=0 70,30,50,20
-)");
-  ASSERT_TRUE(app);
-  office.session().start(502, OfficeApp::word);
-  EXPECT_EQ(firstReport(office), "show JI@10,30 G@70,30 |");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WordDrawTab,
+    ::testing::Values(
+        // Draw's only button also bears "Design": Draw is skipped and Design takes it.
+        DrawCase{"SkippedWhenItsOnlyButtonBearsDesign", "Home", "show H@10,30 G@70,30 |"},
+        // With two buttons bearing "Draw", Draw takes the first and Design the other.
+        DrawCase{"TakesTheFirstOfTwoButtons", "Draw", "show JI@10,30 G@70,30 |"}),
+    [](const auto& param) { return param.param.name; });
 
 }  // namespace
 }  // namespace velmora
