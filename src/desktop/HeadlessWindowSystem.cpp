@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "desktop/HeadlessLabel.h"
+#include "desktop/HeadlessVisualEffectView.h"
 #include "desktop/ImageCanvas.h"
 
 namespace velmora::desktop {
@@ -16,6 +18,14 @@ std::unique_ptr<Window> HeadlessWindowSystem::makeWindow(const WindowOptions& op
   auto window = std::make_unique<HeadlessWindow>(*this, options);
   windows_.push_back(window.get());
   return window;
+}
+
+std::shared_ptr<VisualEffectView> HeadlessWindowSystem::makeVisualEffectView() {
+  return std::make_shared<HeadlessVisualEffectView>();
+}
+
+std::shared_ptr<Label> HeadlessWindowSystem::makeLabel(std::string text) {
+  return std::make_shared<HeadlessLabel>(fonts_, std::move(text));
 }
 
 std::vector<HeadlessWindow*> HeadlessWindowSystem::visibleWindows() const {

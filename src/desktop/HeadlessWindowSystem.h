@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "desktop/HeadlessWindow.h"
@@ -25,6 +26,11 @@ class HeadlessWindowSystem final : public WindowSystem {
   HeadlessWindowSystem& operator=(const HeadlessWindowSystem&) = delete;
 
   std::unique_ptr<Window> makeWindow(const WindowOptions& options) override;
+  std::shared_ptr<VisualEffectView> makeVisualEffectView() override;
+  std::shared_ptr<Label> makeLabel(std::string text) override;
+  Point mouseLocation() const override { return mouse_; }
+  // The simulated mouse moves only when a test or the program moves it.
+  void moveMouse(Point location) { mouse_ = location; }
 
   // Every window alive, in the order they were made.
   const std::vector<HeadlessWindow*>& windows() const { return windows_; }
@@ -55,6 +61,7 @@ class HeadlessWindowSystem final : public WindowSystem {
   std::vector<HeadlessWindow*> windows_;
   // Ordered-in windows, each once, most recently ordered front last.
   std::vector<HeadlessWindow*> ordered_;
+  Point mouse_;
 };
 
 }  // namespace velmora::desktop

@@ -99,6 +99,13 @@ double PangoFonts::textWidth(std::string_view text, const Font& font) const {
   return static_cast<double>(logical.width) / PANGO_SCALE;
 }
 
+double PangoFonts::lineHeight(const Font& font) const {
+  auto laidOut = layout(measuring_.get(), StyledText{"", font, {}, {}});
+  PangoRectangle logical;
+  pango_layout_get_extents(laidOut.get(), nullptr, &logical);
+  return static_cast<double>(logical.height) / PANGO_SCALE;
+}
+
 FontMetrics PangoFonts::metrics(const Font& font) const {
   const auto key = std::make_pair(font.size, font.weight);
   if (auto found = metrics_.find(key); found != metrics_.end()) {

@@ -20,6 +20,8 @@ class PangoFonts final : public Fonts {
 
   double textWidth(std::string_view text, const Font& font) const override;
   FontMetrics metrics(const Font& font) const override;
+  // The height of one line of text in the font.
+  double lineHeight(const Font& font) const;
 
   // A drawing context of this font map, set up like the one that measures.
   GObjectPtr<PangoContext> makeContext() const;

@@ -1,5 +1,8 @@
 #include "engine/OfficeApp.h"
 
+#include "tables/PowerPointRibbon.h"
+#include "tables/WordRibbon.h"
+
 namespace velmora {
 
 std::string_view bundleIdentifier(OfficeApp app) {
@@ -24,6 +27,18 @@ std::optional<OfficeApp> recognizing(const std::optional<std::string>& identifie
     }
   }
   return std::nullopt;
+}
+
+const std::vector<Tab>& ribbonTabs(OfficeApp app) {
+  switch (app) {
+    case OfficeApp::word:
+      return wordTabs();
+    case OfficeApp::powerPoint:
+      return powerPointTabs();
+    case OfficeApp::excel:
+      break;
+  }
+  return tabs();
 }
 
 bool officeIsFrontmost(const Workspace& workspace) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/Workspace.h"
+#include "tables/Shortcuts.h"
 
 namespace velmora {
 
@@ -19,6 +20,9 @@ std::string_view bundleIdentifier(OfficeApp app);
 
 // The application whose bundle identifier is exactly this one (no case folding, no prefixes).
 std::optional<OfficeApp> recognizing(const std::optional<std::string>& bundleIdentifier);
+
+// The application's ribbon table: `tabs`, `wordTabs` or `powerPointTabs`.
+const std::vector<Tab>& ribbonTabs(OfficeApp app);
 
 // Whether the frontmost application is one of the three.
 bool officeIsFrontmost(const Workspace& workspace);

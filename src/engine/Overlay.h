@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/BadgeOverlay.h"
 #include "engine/BadgesView.h"
 #include "engine/Level.h"
 #include "platform/DisplaySettings.h"
@@ -17,7 +18,7 @@ namespace velmora {
 // The one transparent window that shows the badges of the current level over the Office window.
 // It covers the screen of the first hint, stays above ordinary windows on every Space, lets the
 // mouse through and fades in and out. Main thread only.
-class Overlay {
+class Overlay final : public BadgeOverlay {
  public:
   Overlay(WindowSystem& windows, const Screens& screens, const DisplaySettings& display,
           const UserDefaults& defaults, const Fonts& fonts);
@@ -27,9 +28,9 @@ class Overlay {
   // Draws the badges of the hints (frames in Accessibility coordinates) with the typed letters at
   // the letter size of the moment, and fades the window in. Nothing shows without hints or
   // without a screen.
-  void show(const std::vector<Hint>& hints, std::string_view typed);
+  void show(const std::vector<Hint>& hints, std::string_view typed) override;
   // Fades the window out; it leaves the screen when the fade ends at alpha 0.
-  void hide();
+  void hide() override;
 
   const Window& window() const { return *window_; }
   const BadgesView& badges() const { return *badges_; }

@@ -2,14 +2,13 @@
 // menu-bar and toolbar hints, and a tab's commands and folded groups.
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 #include "engine/Accessibility.h"
 #include "engine/Named.h"
 #include "engine/Session.h"
 #include "engine/UnicodeText.h"
 #include "tables/Menus.h"
-#include "tables/PowerPointRibbon.h"
-#include "tables/WordRibbon.h"
 
 namespace velmora {
 namespace {
@@ -19,18 +18,6 @@ using namespace std::chrono_literals;
 constexpr int tabBodyPolls = 20;
 constexpr auto tabBodyPause = 50ms;
 constexpr std::size_t quickAccessDigits = 9;
-
-const std::vector<Tab>& tabsOf(OfficeApp office) {
-  switch (office) {
-    case OfficeApp::word:
-      return wordTabs();
-    case OfficeApp::powerPoint:
-      return powerPointTabs();
-    case OfficeApp::excel:
-      break;
-  }
-  return tabs();
-}
 
 bool isCenterInside(const Rect& inner, const Rect& outer) {
   return outer.contains({inner.midX(), inner.midY()});
@@ -87,6 +74,8 @@ std::vector<Hint> Session::placedHints(const std::vector<Shortcut>& entries,
                                        const Ribbon& ribbon, std::optional<std::size_t> groupsFrom,
                                        FrameCache& frames) {
   const auto placed = places(entries, items);
+  // Every hint's action needs the whole list (a popover is lettered from it); share one copy.
+  const auto list = std::make_shared<const std::vector<Shortcut>>(entries);
   std::vector<Hint> found;
   for (std::size_t e = 0; e < entries.size(); ++e) {
     if (!placed[e]) {
@@ -103,10 +92,9 @@ std::vector<Hint> Session::placedHints(const std::vector<Shortcut>& entries,
       continue;
     }
     const bool opensGroup = groupsFrom && e >= *groupsFrom;
-    found.push_back(Hint{entries[e].keys, elementFrame, opensGroup,
-                         [this, entry = entries[e], element, beside = entries, ribbon] {
-                           return activate(entry, element, beside, ribbon);
-                         }});
+    found.push_back(Hint{
+        entries[e].keys, elementFrame, opensGroup,
+        [this, list, e, element, ribbon] { return activate((*list)[e], element, *list, ribbon); }});
   }
   return found;
 }
@@ -115,7 +103,7 @@ std::vector<Hint> Session::tabHints(const Ribbon& ribbon) {
   const auto buttons = ribbon.tabs();
   Named named(buttons);
   std::vector<Hint> found;
-  for (const Tab& tab : tabsOf(office_)) {
+  for (const Tab& tab : ribbonTabs(office_)) {
     if (tab.leftOf) {
       const auto& bearers = named[tab.name];
       const auto& rightTabs = named[*tab.leftOf];
@@ -131,7 +119,8 @@ std::vector<Hint> Session::tabHints(const Ribbon& ribbon) {
     if (!button) {
       continue;
     }
-    found.push_back(Hint{tab.keys, frame(*button), false, [this, button = *button, ribbon, tab] {
+    // The tables live for the whole run, so the action keeps a reference to its tab.
+    found.push_back(Hint{tab.keys, frame(*button), false, [this, button = *button, ribbon, &tab] {
                            return std::optional<Level>(tabLevel(button, ribbon, tab));
                          }});
   }
@@ -224,6 +213,7 @@ std::vector<Hint> Session::menuHints(const Ribbon& ribbon) {
   const auto bar = attribute<Element>(ribbon.excel, ax::menuBar);
   Named named(bar ? children(*bar) : std::vector<Element>{});
   std::vector<Hint> found;
+  FrameCache titleFrames;  // many commands stand on one title
   for (const MenuCommand& command : menuCommands()) {
     const auto title = menuTitleOf(command);
     if (!title) {
@@ -233,7 +223,7 @@ std::vector<Hint> Session::menuHints(const Ribbon& ribbon) {
     if (items.empty()) {
       continue;
     }
-    found.push_back(Hint{command.keys, frame(items.front()), false,
+    found.push_back(Hint{command.keys, titleFrames.of(items.front()), false,
                          [this, path = command.path, ribbon]() -> std::optional<Level> {
                            const auto item = ribbon.menuItem(path);
                            if (!item) {

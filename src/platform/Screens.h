@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/Geometry.h"
@@ -12,6 +13,8 @@ struct Screen {
   Rect frame;
   // Device pixels per point.
   double scale = 1;
+  // The part of the frame that windows may use: without the menu bar and the Dock.
+  Rect visibleFrame{};
   bool operator==(const Screen&) const = default;
 };
 
@@ -20,6 +23,9 @@ class Screens {
  public:
   virtual ~Screens() = default;
   virtual std::vector<Screen> screens() const = 0;
+  // The screen of the window that has the keyboard, else the one with the menu bar; nothing
+  // without screens.
+  virtual std::optional<Screen> mainScreen() const = 0;
 };
 
 }  // namespace velmora

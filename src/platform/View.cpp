@@ -1,10 +1,27 @@
 #include "platform/View.h"
 
+#include <algorithm>
+
+#include "platform/Precondition.h"
 #include "platform/Window.h"
 
 namespace velmora {
 
 void View::draw(GraphicsContext&) {}
+
+void View::setFrame(const Rect& frame) {
+  frame_ = frame;
+  layOutPinned();
+}
+
+Size View::fittingSize() const {
+  if (pinned_ == nullptr) {
+    return {};
+  }
+  const Size inner = pinned_->fittingSize();
+  return {inner.width + pinnedAt_.leading + pinnedAt_.trailing,
+          inner.height + pinnedAt_.top + pinnedAt_.bottom};
+}
 
 void View::display(GraphicsContext& context) {
   draw(context);
@@ -22,6 +39,24 @@ void View::addSubview(std::shared_ptr<View> view) {
   view->superview_ = this;
   subviews_.push_back(std::move(view));
   setNeedsDisplay();
+}
+
+void View::addSubview(std::shared_ptr<View> view, const EdgeInsets& pinnedAt) {
+  precondition(pinned_ == nullptr, "a view holds one pinned subview at most");
+  pinned_ = view.get();
+  pinnedAt_ = pinnedAt;
+  addSubview(std::move(view));
+  layOutPinned();
+}
+
+// Unflipped coordinates: the bottom inset is the subview's origin.
+void View::layOutPinned() {
+  if (pinned_ == nullptr) {
+    return;
+  }
+  pinned_->setFrame({pinnedAt_.leading, pinnedAt_.bottom,
+                     std::max(0.0, frame_.width() - pinnedAt_.leading - pinnedAt_.trailing),
+                     std::max(0.0, frame_.height() - pinnedAt_.top - pinnedAt_.bottom)});
 }
 
 Window* View::window() const {

@@ -12,6 +12,15 @@ namespace velmora {
 
 class Window;
 
+// Distances between a subview's edges and its superview's (leading and trailing are left and
+// right: the program's texts run left to right).
+struct EdgeInsets {
+  double top = 0;
+  double leading = 0;
+  double bottom = 0;
+  double trailing = 0;
+};
+
 // A rectangle of a window that draws itself. Coordinates are unflipped: origin at the lower left,
 // y upwards; a view's frame is in its superview's coordinates (the window's for a content view).
 class View {
@@ -22,8 +31,13 @@ class View {
   View& operator=(const View&) = delete;
 
   const Rect& frame() const { return frame_; }
-  void setFrame(const Rect& frame) { frame_ = frame; }
+  // Also moves a pinned subview with the new size.
+  void setFrame(const Rect& frame);
   Rect bounds() const { return {0, 0, frame_.width(), frame_.height()}; }
+
+  // The smallest size that shows the content whole: a pinned subview's fitting size with its
+  // insets; zero for a view that has no content size of its own.
+  virtual Size fittingSize() const;
 
   // Draws the view's own content in its bounds; subviews are drawn afterwards, over it.
   virtual void draw(GraphicsContext& context);
@@ -35,6 +49,9 @@ class View {
   bool needsDisplay() const { return needsDisplay_; }
 
   void addSubview(std::shared_ptr<View> view);
+  // Adds the subview held at fixed distances from this view's edges, as layout constraints hold
+  // it: it follows this view's size, and this view fits around it. One such subview at most.
+  void addSubview(std::shared_ptr<View> view, const EdgeInsets& pinnedAt);
   const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
   View* superview() const { return superview_; }
 
@@ -48,8 +65,12 @@ class View {
   void setWindow(Window* window) { window_ = window; }
 
  private:
+  void layOutPinned();
+
   Rect frame_;
   bool needsDisplay_ = true;
+  View* pinned_ = nullptr;
+  EdgeInsets pinnedAt_;
   std::vector<std::shared_ptr<View>> subviews_;
   View* superview_ = nullptr;
   Window* window_ = nullptr;

@@ -20,6 +20,9 @@ inline constexpr WindowStyle titled = 1u << 0;
 inline constexpr WindowStyle closable = 1u << 1;
 inline constexpr WindowStyle miniaturizable = 1u << 2;
 inline constexpr WindowStyle resizable = 1u << 3;
+// A panel that shows without making its application active, so the application in front keeps
+// the keyboard.
+inline constexpr WindowStyle nonactivatingPanel = 1u << 7;
 }  // namespace windowStyle
 
 // Where a window stands among others: a higher level is always in front of a lower one.
@@ -27,6 +30,7 @@ using WindowLevel = int;
 namespace windowLevel {
 inline constexpr WindowLevel normal = 0;
 inline constexpr WindowLevel floating = 3;
+inline constexpr WindowLevel status = 25;
 inline constexpr WindowLevel popUpMenu = 101;
 }  // namespace windowLevel
 

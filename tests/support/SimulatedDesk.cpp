@@ -39,34 +39,10 @@ std::vector<std::string> SimulatedDesk::keysAndClicks(ProcessId pid) const {
   std::vector<std::string> out;
   for (const InputEvent& event : input.receivedBy(pid)) {
     if (event.type != EventType::flagsChanged) {
-      out.push_back(describe(event));
+      out.push_back(desktop::describe(event));
     }
   }
   return out;
-}
-
-std::string describe(const InputEvent& event) {
-  switch (event.type) {
-    case EventType::leftMouseDown:
-      return "click";
-    case EventType::rightMouseDown:
-      return "right click";
-    case EventType::otherMouseDown:
-      return "other click";
-    default:
-      break;
-  }
-  std::string out;
-  const std::pair<EventFlags, const char*> names[] = {{modifier::shift, "shift+"},
-                                                      {modifier::control, "control+"},
-                                                      {modifier::option, "option+"},
-                                                      {modifier::command, "command+"}};
-  for (const auto& [flag, name] : names) {
-    if (event.flags & flag) {
-      out += name;
-    }
-  }
-  return out + (event.keyCode == 53 ? std::string("esc") : event.characters);
 }
 
 }  // namespace velmora::testing

@@ -35,11 +35,8 @@ struct SimulatedDesk {
 
   // The process of "Excel", "Word", "PowerPoint" or "Safari".
   static ProcessId pidOf(std::string_view name);
-  // The keys and clicks that reached the application, as describe() writes them.
+  // The keys and clicks that reached the application, as desktop::describe() writes them.
   std::vector<std::string> keysAndClicks(ProcessId pid) const;
 };
-
-// "command+u", "shift+!", "esc", "click", "right click": an event as a user would name it.
-std::string describe(const InputEvent& event);
 
 }  // namespace velmora::testing

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "desktop/sim/UsLayout.h"
 
@@ -223,6 +224,30 @@ bool SimulatedInput::passThroughTaps(InputEvent& event) {
 std::vector<InputEvent> SimulatedInput::receivedBy(ProcessId pid) const {
   const auto found = received_.find(pid);
   return found == received_.end() ? std::vector<InputEvent>{} : found->second;
+}
+
+std::string describe(const InputEvent& event) {
+  switch (event.type) {
+    case EventType::leftMouseDown:
+      return "click";
+    case EventType::rightMouseDown:
+      return "right click";
+    case EventType::otherMouseDown:
+      return "other click";
+    default:
+      break;
+  }
+  std::string out;
+  const std::pair<EventFlags, const char*> names[] = {{modifier::shift, "shift+"},
+                                                      {modifier::control, "control+"},
+                                                      {modifier::option, "option+"},
+                                                      {modifier::command, "command+"}};
+  for (const auto& [flag, name] : names) {
+    if (event.flags & flag) {
+      out += name;
+    }
+  }
+  return out + (event.keyCode == keyCode::escape ? std::string("esc") : event.characters);
 }
 
 }  // namespace velmora::desktop

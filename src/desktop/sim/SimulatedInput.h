@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -75,5 +76,9 @@ class SimulatedInput final : public EventTaps, public InputState {
   std::map<EventType, std::chrono::system_clock::time_point> lastEvent_;
   std::map<ProcessId, std::vector<InputEvent>> received_;
 };
+
+// "command+u", "shift+!", "esc", "click", "right click": an event as a user would name it, its
+// modifiers first.
+std::string describe(const InputEvent& event);
 
 }  // namespace velmora::desktop
