@@ -1,5 +1,7 @@
 #include "desktop/sim/SimulatedApplication.h"
 
+#include <algorithm>
+
 #include "desktop/sim/TreeText.h"
 
 namespace velmora::desktop {
@@ -133,7 +135,10 @@ std::optional<AccessibilityError> SimulatedApplication::setAttribute(SimulatedEl
                                                                      std::string_view attribute,
                                                                      const AttributeValue& value,
                                                                      Seconds timeout) {
-  const Cost cost = arrive([&] { ++calls_.setsByAttribute[std::string(attribute)]; });
+  const Cost cost = arrive([&] {
+    ++calls_.setsByAttribute[std::string(attribute)];
+    beginStep();
+  });
   if (!answers(cost, timeout)) {
     return AccessibilityError::cannotComplete;
   }
@@ -151,7 +156,10 @@ std::optional<AccessibilityError> SimulatedApplication::setAttribute(SimulatedEl
 std::optional<AccessibilityError> SimulatedApplication::perform(SimulatedElement& element,
                                                                 std::string_view action,
                                                                 Seconds timeout) {
-  const Cost cost = arrive([&] { ++calls_.actionsByName[std::string(action)]; });
+  const Cost cost = arrive([&] {
+    ++calls_.actionsByName[std::string(action)];
+    beginStep();
+  });
   if (!answers(cost, timeout)) {
     return AccessibilityError::cannotComplete;
   }
@@ -173,6 +181,7 @@ void SimulatedApplication::receiveKey(KeyCode key, bool down) {
   std::lock_guard lock(mutex_);
   tree_.applyDue(clock_.now());
   events_.push_back("key " + std::to_string(key) + (down ? " down" : " up"));
+  beginStep();
   if (answering_ && down && key == escapeKey) {
     tree_.escape();
   }
@@ -193,7 +202,8 @@ void SimulatedApplication::resetCalls() {
 void SimulatedApplication::watchRepeats() {
   std::lock_guard lock(mutex_);
   watchingRepeats_ = true;
-  reads_.clear();
+  beginStep();
+  mostReads_.clear();
   readOrder_.clear();
 }
 
@@ -202,21 +212,33 @@ void SimulatedApplication::stopWatchingRepeats() {
   watchingRepeats_ = false;
 }
 
+void SimulatedApplication::beginStep() {
+  stepTime_.reset();
+  stepReads_.clear();
+}
+
 void SimulatedApplication::noteRead(const SimulatedElement& element, std::string_view attribute) {
   if (!watchingRepeats_) {
     return;
   }
-  auto key = std::make_pair(&element, std::string(attribute));
-  if (++reads_[key] == 2) {
-    readOrder_.push_back(std::move(key));
+  if (const auto now = clock_.now(); stepTime_ != now) {
+    beginStep();
+    stepTime_ = now;
   }
+  auto key = std::make_pair(&element, std::string(attribute));
+  const std::size_t times = ++stepReads_[key];
+  std::size_t& most = mostReads_[key];
+  if (times == 2 && most < 2) {
+    readOrder_.push_back(key);
+  }
+  most = std::max(most, times);
 }
 
 std::vector<RepeatedRead> SimulatedApplication::repeatedReads() const {
   std::lock_guard lock(mutex_);
   std::vector<RepeatedRead> repeated;
   for (const auto& key : readOrder_) {
-    repeated.push_back({elementLabel(*key.first), key.second, reads_.at(key)});
+    repeated.push_back({elementLabel(*key.first), key.second, mostReads_.at(key)});
   }
   return repeated;
 }

@@ -48,7 +48,10 @@ class SimulatedApplication final : public std::enable_shared_from_this<Simulated
 
   AccessibilityCalls calls() const;
   void resetCalls();
-  // Starts a new watch for (element, attribute) pairs read more than once.
+  // Starts a new watch for (element, attribute) pairs read more than once within one step. An
+  // action, a set or a key that the application receives, or the clock moving on (the engine
+  // waiting between two polls), begins a new step: what is on screen may have changed, so reading
+  // it again is no repeat. Meant for a manual clock without a call delay.
   void watchRepeats();
   void stopWatchingRepeats();
   std::vector<RepeatedRead> repeatedReads() const;
@@ -93,6 +96,7 @@ class SimulatedApplication final : public std::enable_shared_from_this<Simulated
   Cost arrive(Count count);
   bool answers(const Cost& cost, Seconds timeout);
   void noteRead(const SimulatedElement& element, std::string_view attribute);
+  void beginStep();
   Element handle(SimulatedElement* element, Seconds timeout);
 
   const RunningApplication process_;
@@ -103,7 +107,9 @@ class SimulatedApplication final : public std::enable_shared_from_this<Simulated
   bool answering_ = true;
   AccessibilityCalls calls_;
   bool watchingRepeats_ = false;
-  std::map<std::pair<const SimulatedElement*, std::string>, std::size_t> reads_;
+  std::optional<std::chrono::system_clock::time_point> stepTime_;
+  std::map<std::pair<const SimulatedElement*, std::string>, std::size_t> stepReads_;
+  std::map<std::pair<const SimulatedElement*, std::string>, std::size_t> mostReads_;
   std::vector<std::pair<const SimulatedElement*, std::string>> readOrder_;
   std::vector<std::string> events_;
 };

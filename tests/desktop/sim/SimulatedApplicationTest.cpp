@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -88,6 +89,38 @@ TEST_F(SimulatedApplicationTest, ReportsReadsRepeatedWithinAWatch) {
   app->watchRepeats();
   role(bold);
   EXPECT_TRUE(app->repeatedReads().empty()) << "a new watch starts afresh";
+}
+
+// What is on screen may change after an action, a set, a key or a wait, so a read after one
+// begins a new step; the watch reports the most reads of one step.
+TEST_F(SimulatedApplicationTest, ReportsRepeatsWithinOneStepOnly) {
+  ASSERT_TRUE(app);
+  const Element bold = app->element("bold");
+  const Element grid = app->element("grid");
+  const std::vector<std::pair<std::string, std::function<void()>>> betweenReads{
+      {"action", [&] { performAction(grid, "AXPress"); }},
+      {"set", [&] { setFocused(grid); }},
+      {"key", [&] { app->receiveKey(4, true); }},
+      {"wait", [&] { clock.advance(50ms); }},
+  };
+  for (const auto& [what, step] : betweenReads) {
+    app->watchRepeats();
+    role(bold);
+    step();
+    role(bold);
+    EXPECT_TRUE(app->repeatedReads().empty()) << what;
+  }
+
+  app->watchRepeats();
+  role(bold);
+  role(bold);
+  clock.advance(50ms);
+  role(bold);
+  role(bold);
+  role(bold);
+  clock.advance(50ms);
+  role(bold);
+  EXPECT_THAT(app->repeatedReads(), ElementsAre(RepeatedRead{"#bold", "AXRole", 3}));
 }
 
 TEST_F(SimulatedApplicationTest, MakesEachCallWaitTheConfiguredDelayOnTheClock) {
