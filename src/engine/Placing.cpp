@@ -63,8 +63,8 @@ std::vector<Hint> Session::hints(const std::vector<Shortcut>& entries,
 
 std::vector<Hint> Session::hintsAmong(const std::vector<Shortcut>& entries,
                                       const std::vector<RoledElement>& elements,
-                                      const Ribbon& ribbon, std::optional<std::size_t> groupsFrom) {
-  FrameCache frames;
+                                      const Ribbon& ribbon, std::optional<std::size_t> groupsFrom,
+                                      FrameCache frames) {
   return placedHints(entries, elements, placementItems(elements), ribbon, groupsFrom, frames);
 }
 
@@ -82,7 +82,7 @@ std::vector<Hint> Session::placedHints(const std::vector<Shortcut>& entries,
       continue;
     }
     const Element& element = elements[*placed[e]].element;
-    const Rect elementFrame = frame(element);
+    const Rect elementFrame = frames.of(element);
     if (const auto parent = attribute<Element>(element, ax::parent)) {
       if (!isCenterInside(elementFrame, frames.of(*parent))) {
         continue;  // scrolled or folded out of its group
@@ -100,7 +100,10 @@ std::vector<Hint> Session::placedHints(const std::vector<Shortcut>& entries,
 }
 
 std::vector<Hint> Session::tabHints(const Ribbon& ribbon) {
-  const auto buttons = ribbon.tabs();
+  return tabHints(ribbon, ribbon.tabs());
+}
+
+std::vector<Hint> Session::tabHints(const Ribbon& ribbon, const std::vector<Element>& buttons) {
   Named named(buttons);
   std::vector<Hint> found;
   for (const Tab& tab : ribbonTabs(office_)) {
@@ -131,9 +134,12 @@ Level Session::tabLevel(const Element& button, const Ribbon& ribbon, const Tab& 
   if (attribute<std::int64_t>(button, ax::value) != 1) {
     performAction(button, ax::press);
   }
+  // The level is built from the body that the last poll found, so it is not looked for again.
+  std::optional<Element> body;
   std::vector<RoledElement> commands;
   for (int poll = 0; poll < tabBodyPolls; ++poll) {
-    if (const auto body = ribbon.tabCommands()) {
+    body = ribbon.tabCommands();
+    if (body) {
       commands = descendantsWithRoles(*body, "AXScrollArea");  // its role is what found it
     }
     if (!commands.empty()) {
@@ -142,7 +148,6 @@ Level Session::tabLevel(const Element& button, const Ribbon& ribbon, const Tab& 
     services_.clock.sleep(tabBodyPause);
   }
   const auto rows = groupRows(tab.shortcuts, tab.groups);
-  const auto body = ribbon.tabCommands();
   const Rect bodyFrame = body ? frame(*body) : Rect{};
   FrameCache frames;
   if (body) {
@@ -186,8 +191,13 @@ std::vector<Shortcut> Session::groupRows(const std::vector<Shortcut>& shortcuts,
 }
 
 std::vector<Hint> Session::toolbarHints(const Ribbon& ribbon) {
-  const auto buttons = ribbon.toolbarButtonsWithRoles();
+  return toolbarHints(ribbon, ribbon.toolbarButtonsWithRoles());
+}
+
+std::vector<Hint> Session::toolbarHints(const Ribbon& ribbon,
+                                        const std::vector<RoledElement>& buttons) {
   const auto items = placementItems(buttons);
+  FrameCache frames;
   std::vector<Hint> found;
   for (std::size_t i = 0; i < buttons.size() && i < quickAccessDigits; ++i) {
     const auto& names = items[i].names;
@@ -200,10 +210,9 @@ std::vector<Hint> Session::toolbarHints(const Ribbon& ribbon) {
     if (!showDisabledControls && !isEnabled(button)) {
       continue;  // keeps its number: the next button gets the next digit
     }
-    found.push_back(Hint{std::to_string(i + 1), frame(button), false,
+    found.push_back(Hint{std::to_string(i + 1), frames.of(button), false,
                          [this, button, ribbon] { return press(button, ribbon); }});
   }
-  FrameCache frames;
   auto fixed = placedHints(toolbarShortcuts(), buttons, items, ribbon, std::nullopt, frames);
   std::move(fixed.begin(), fixed.end(), std::back_inserter(found));
   return found;

@@ -27,8 +27,80 @@ bool namesContain(const std::vector<std::string>& names, std::string_view wanted
                      [&](const std::string& n) { return sameText(n, wanted); });
 }
 
-bool contains(const std::vector<Element>& elements, const Element& wanted) {
-  return std::find(elements.begin(), elements.end(), wanted) != elements.end();
+std::optional<Element> firstAmong(const std::vector<RoledElement>& elements,
+                                  std::string_view wanted) {
+  for (const RoledElement& element : elements) {
+    if (element.role == wanted) {
+      return element.element;
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<RoledElement> childrenWithRoles(const std::optional<Element>& element) {
+  std::vector<RoledElement> out;
+  if (element) {
+    for (Element& child : children(*element)) {
+      auto childRole = role(child);
+      out.push_back({std::move(child), std::move(childRole)});
+    }
+  }
+  return out;
+}
+
+// The focused element and its ancestors; a role found among `known` is not read again.
+void readFocus(const Element& application, Ribbon::Glance& glance,
+               const std::vector<RoledElement>& known) {
+  glance.focused = attribute<Element>(application, ax::focusedElement);
+  if (!glance.focused) {
+    return;
+  }
+  for (Element& ancestor : ancestors(*glance.focused)) {
+    const auto seen = std::find_if(known.begin(), known.end(),
+                                   [&](const RoledElement& k) { return k.element == ancestor; });
+    auto ancestorRole = seen != known.end() ? seen->role : role(ancestor);
+    glance.focusAncestors.push_back({std::move(ancestor), std::move(ancestorRole)});
+  }
+}
+
+std::vector<Element> tabButtonsOf(const std::optional<Element>& group) {
+  std::vector<Element> buttons;
+  if (group) {
+    for (Element& child : children(*group)) {
+      if (hasRole(child, "AXRadioButton")) {
+        buttons.push_back(std::move(child));
+      }
+    }
+  }
+  return buttons;
+}
+
+// The toolbar is a child of the main window or a grandchild through one of its groups.
+std::optional<Element> toolbarAmong(const std::vector<RoledElement>& windowChildren) {
+  if (auto toolbar = firstAmong(windowChildren, "AXToolbar")) {
+    return toolbar;
+  }
+  for (const RoledElement& child : windowChildren) {
+    if (child.role == "AXGroup") {
+      if (auto toolbar = firstWithRole(children(child.element), "AXToolbar")) {
+        return toolbar;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<RoledElement> toolbarButtonsOf(const std::optional<Element>& toolbar) {
+  std::vector<RoledElement> buttons;
+  if (!toolbar) {
+    return buttons;
+  }
+  for (RoledElement& element : descendantsWithRoles(*toolbar, "AXToolbar")) {
+    if (element.role == "AXButton" || element.role == "AXMenuButton") {
+      buttons.push_back(std::move(element));
+    }
+  }
+  return buttons;
 }
 
 // The menu-bar lookup: items whose main name is the title, else those bearing it among later names.
@@ -65,16 +137,20 @@ std::optional<Element> Ribbon::tabGroup() const {
   return firstWithRole(children(*window), "AXTabGroup");
 }
 
+Ribbon::Glance Ribbon::glance() const {
+  Glance seen;
+  seen.mainWindow = mainWindow();
+  seen.windowChildren = childrenWithRoles(seen.mainWindow);
+  readFocus(excel, seen, seen.windowChildren);
+  return seen;
+}
+
 std::vector<Element> Ribbon::tabs() const {
-  std::vector<Element> buttons;
-  if (const auto group = tabGroup()) {
-    for (Element& child : children(*group)) {
-      if (hasRole(child, "AXRadioButton")) {
-        buttons.push_back(std::move(child));
-      }
-    }
-  }
-  return buttons;
+  return tabButtonsOf(tabGroup());
+}
+
+std::vector<Element> Ribbon::tabs(const Glance& glance) const {
+  return tabButtonsOf(firstAmong(glance.windowChildren, "AXTabGroup"));
 }
 
 std::optional<Element> Ribbon::tabCommands() const {
@@ -94,37 +170,11 @@ std::vector<Element> Ribbon::toolbarButtons() const {
 }
 
 std::vector<RoledElement> Ribbon::toolbarButtonsWithRoles() const {
-  const auto window = mainWindow();
-  if (!window) {
-    return {};
-  }
-  // The toolbar is a child of the main window or a grandchild through one of its groups. Roles are
-  // read once per element: a group that is not the toolbar is remembered for the second pass.
-  std::vector<Element> groups;
-  std::optional<Element> toolbar;
-  for (const Element& child : children(*window)) {
-    const auto childRole = role(child);
-    if (childRole == "AXToolbar") {
-      toolbar = child;
-      break;
-    }
-    if (childRole == "AXGroup") {
-      groups.push_back(child);
-    }
-  }
-  for (std::size_t i = 0; !toolbar && i < groups.size(); ++i) {
-    toolbar = firstWithRole(children(groups[i]), "AXToolbar");
-  }
-  if (!toolbar) {
-    return {};
-  }
-  std::vector<RoledElement> buttons;
-  for (RoledElement& element : descendantsWithRoles(*toolbar)) {
-    if (element.role == "AXButton" || element.role == "AXMenuButton") {
-      buttons.push_back(std::move(element));
-    }
-  }
-  return buttons;
+  return toolbarButtonsOf(toolbarAmong(childrenWithRoles(mainWindow())));
+}
+
+std::vector<RoledElement> Ribbon::toolbarButtonsWithRoles(const Glance& glance) const {
+  return toolbarButtonsOf(toolbarAmong(glance.windowChildren));
 }
 
 std::optional<Element> Ribbon::menuItem(const std::vector<std::string>& path) const {
@@ -156,14 +206,24 @@ std::optional<Element> Ribbon::menuWindow(const std::string& menuName) const {
 }
 
 std::vector<Element> Ribbon::menuItems(const std::string& menuName) const {
+  FrameCache frames;
+  std::vector<Element> items;
+  for (RoledElement& item : menuItemsWithRoles(menuName, frames)) {
+    items.push_back(std::move(item.element));
+  }
+  return items;
+}
+
+std::vector<RoledElement> Ribbon::menuItemsWithRoles(const std::string& menuName,
+                                                     FrameCache& frames) const {
   const auto window = menuWindow(menuName);
   if (!window) {
     return {};
   }
-  const Rect bounds = frame(*window);
-  std::vector<Element> items;
-  for (Element& element : descendants(*window)) {
-    const Rect f = frame(element);
+  const Rect bounds = frames.of(*window);
+  std::vector<RoledElement> items;
+  for (RoledElement& element : descendantsWithRoles(*window)) {
+    const Rect f = frames.of(element.element);
     if (bounds.contains({f.midX(), f.midY()})) {
       items.push_back(std::move(element));
     }
@@ -225,26 +285,31 @@ std::optional<std::size_t> Ribbon::dialogIndex(const std::vector<WindowDescripti
 }
 
 std::vector<Element> Ribbon::documentFocus() const {
-  const auto focused = attribute<Element>(excel, ax::focusedElement);
-  const auto window = mainWindow();
-  if (!focused || !window) {
+  Glance seen;
+  seen.mainWindow = mainWindow();
+  readFocus(excel, seen, {});
+  return documentFocus(seen);
+}
+
+std::vector<Element> Ribbon::documentFocus(const Glance& glance) const {
+  if (!glance.focused || !glance.mainWindow) {
     return {};
   }
-  const auto chain = ancestors(*focused);
-  if (!contains(chain, *window)) {
+  const auto& chain = glance.focusAncestors;
+  if (std::none_of(chain.begin(), chain.end(),
+                   [&](const RoledElement& a) { return a.element == *glance.mainWindow; })) {
     return {};  // the focus is in another window, such as a dialog or a menu
   }
   std::optional<Element> outermostLayoutArea;
-  for (const Element& ancestor : chain) {
-    const auto ancestorRole = role(ancestor);
-    if (ancestorRole == "AXTabGroup") {
+  for (const RoledElement& ancestor : chain) {
+    if (ancestor.role == "AXTabGroup") {
       return {};  // the focus is in the ribbon
     }
-    if (ancestorRole == "AXLayoutArea") {
-      outermostLayoutArea = ancestor;
+    if (ancestor.role == "AXLayoutArea") {
+      outermostLayoutArea = ancestor.element;
     }
   }
-  std::vector<Element> focus{*focused};
+  std::vector<Element> focus{*glance.focused};
   if (outermostLayoutArea) {
     focus.push_back(*outermostLayoutArea);
   }
@@ -262,22 +327,26 @@ bool Ribbon::keyboardIsInText() const {
 }
 
 bool Ribbon::keyboardIsInMenu() const {
-  const auto focused = attribute<Element>(excel, ax::focusedElement);
-  if (!focused) {
+  Glance seen;
+  readFocus(excel, seen, {});
+  return keyboardIsInMenu(seen);
+}
+
+bool Ribbon::keyboardIsInMenu(const Glance& glance) const {
+  if (!glance.focused) {
     return false;
   }
-  std::vector<Element> chain{*focused};
-  const auto above = ancestors(*focused);
-  chain.insert(chain.end(), above.begin(), above.end());
+  std::vector<RoledElement> chain{{*glance.focused, role(*glance.focused)}};
+  chain.insert(chain.end(), glance.focusAncestors.begin(), glance.focusAncestors.end());
   bool inPopover = false;
   bool inTabGroup = false;
-  for (const Element& element : chain) {
-    const auto elementRole = role(element);
-    if (elementRole == "AXWindow" && attribute<std::string>(element, ax::subrole) == "AXUnknown") {
+  for (const RoledElement& element : chain) {
+    if (element.role == "AXWindow" &&
+        attribute<std::string>(element.element, ax::subrole) == "AXUnknown") {
       return true;
     }
-    inPopover = inPopover || elementRole == "AXPopover";
-    inTabGroup = inTabGroup || elementRole == "AXTabGroup";
+    inPopover = inPopover || element.role == "AXPopover";
+    inTabGroup = inTabGroup || element.role == "AXTabGroup";
   }
   return inPopover && inTabGroup;
 }

@@ -26,21 +26,39 @@ struct Ribbon {
     std::vector<Child> children;
   };
 
+  // One look at the window, for a sequence's start: the main window with its children and their
+  // roles, and the focused element with its ancestors (nearest first) and their roles. The
+  // questions asked of it read nothing of these again.
+  struct Glance {
+    std::optional<Element> mainWindow;
+    std::vector<RoledElement> windowChildren;
+    std::optional<Element> focused;
+    std::vector<RoledElement> focusAncestors;
+  };
+  Glance glance() const;
+
   std::vector<Element> tabs() const;
+  std::vector<Element> tabs(const Glance& glance) const;
   std::optional<Element> tabCommands() const;
   std::vector<Element> toolbarButtons() const;
   // The same buttons with the roles read on the way.
   std::vector<RoledElement> toolbarButtonsWithRoles() const;
+  std::vector<RoledElement> toolbarButtonsWithRoles(const Glance& glance) const;
   std::optional<Element> menuItem(const std::vector<std::string>& path) const;
   std::vector<Element> menuItems(const std::string& menuName) const;
+  // The same items with the roles read on the way; the frames read go into `frames`.
+  std::vector<RoledElement> menuItemsWithRoles(const std::string& menuName,
+                                               FrameCache& frames) const;
   std::optional<Element> menuWindow(const std::string& menuName) const;
   bool hasOpenMenu() const;
   std::optional<Element> submenuCloseButton(const std::string& menuName) const;
   std::optional<Element> dialog() const;
   static std::optional<std::size_t> dialogIndex(const std::vector<WindowDescription>& windows);
   std::vector<Element> documentFocus() const;
+  std::vector<Element> documentFocus(const Glance& glance) const;
   bool keyboardIsInText() const;
   bool keyboardIsInMenu() const;
+  bool keyboardIsInMenu(const Glance& glance) const;
 
  private:
   std::optional<Element> tabGroup() const;

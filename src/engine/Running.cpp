@@ -97,10 +97,11 @@ std::optional<Level> Session::openListedMenu(const Shortcut& entry, const Elemen
     if (popover) {
       // A popover is lettered from the list the entry came from: for a folded group, the tab's
       // entries and its group rows.
-      return Level{hintsAmong(beside, descendantsWithRoles(*popover), ribbon, std::nullopt),
-                   {},
-                   false,
-                   [popover = *popover] { performAction(popover, ax::cancel); }};
+      return Level{
+          hintsAmong(beside, descendantsWithRoles(*popover, "AXPopover"), ribbon, std::nullopt),
+          {},
+          false,
+          [popover = *popover] { performAction(popover, ax::cancel); }};
     }
     if (menu) {
       return Level{
@@ -108,8 +109,9 @@ std::optional<Level> Session::openListedMenu(const Shortcut& entry, const Elemen
             performAction(menu, ax::cancel);
           }};
     }
-    if (auto items = ribbon.menuItems(entry.name); !items.empty()) {
-      return Level{hints(*entry.menu, items, ribbon, std::nullopt),
+    FrameCache frames;  // the menu window's and its items' frames, read to find the items
+    if (auto items = ribbon.menuItemsWithRoles(entry.name, frames); !items.empty()) {
+      return Level{hintsAmong(*entry.menu, items, ribbon, std::nullopt, std::move(frames)),
                    {},
                    false,
                    [this, menuName = entry.name, ribbon] { closeMenu(menuName, ribbon); }};

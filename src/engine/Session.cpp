@@ -70,11 +70,12 @@ Ribbon Session::ribbonOf(ProcessId pid) const {
 
 void Session::start(ProcessId pid, OfficeApp office) {
   const Ribbon ribbon = ribbonOf(pid);
-  if (pid == pid_ && ribbon.keyboardIsInMenu()) {
+  const auto glance = ribbon.glance();  // the questions below share it, so nothing is read twice
+  if (pid == pid_ && ribbon.keyboardIsInMenu(glance)) {
     closeMenuLeftOpen(ribbon);
     return;
   }
-  auto focus = ribbon.documentFocus();
+  auto focus = ribbon.documentFocus(glance);
   if (!focus.empty() || pid != pid_) {
     documentFocus_ = std::move(focus);
   }
@@ -84,10 +85,10 @@ void Session::start(ProcessId pid, OfficeApp office) {
   readNames(pid, office);
   levels_.clear();
   isUnfinished_ = true;
-  show(firstLevelForTesting ? firstLevelForTesting(ribbon) : firstLevel(ribbon));
+  show(firstLevelForTesting ? firstLevelForTesting(ribbon) : firstLevel(ribbon, glance));
 }
 
-Level Session::firstLevel(const Ribbon& ribbon) {
+Level Session::firstLevel(const Ribbon& ribbon, const Ribbon::Glance& glance) {
   std::vector<Hint> menuBar;
   if (office_ == OfficeApp::excel) {
     menuBar = menuHints(ribbon);
@@ -95,9 +96,9 @@ Level Session::firstLevel(const Ribbon& ribbon) {
   if (auto dialog = dialogLevel(ribbon)) {
     return std::move(*dialog);
   }
-  Level level{tabHints(ribbon), {}, false, [] {}};
+  Level level{tabHints(ribbon, ribbon.tabs(glance)), {}, false, [] {}};
   std::move(menuBar.begin(), menuBar.end(), std::back_inserter(level.hints));
-  auto toolbar = toolbarHints(ribbon);
+  auto toolbar = toolbarHints(ribbon, ribbon.toolbarButtonsWithRoles(glance));
   std::move(toolbar.begin(), toolbar.end(), std::back_inserter(level.hints));
   return level;
 }

@@ -97,14 +97,16 @@ class Session {
   void report(const std::vector<Hint>& hints);
   void closeMenuLeftOpen(const Ribbon& ribbon);
   void postEscape();
-  Level firstLevel(const Ribbon& ribbon);
+  Level firstLevel(const Ribbon& ribbon, const Ribbon::Glance& glance);
+  std::vector<Hint> tabHints(const Ribbon& ribbon, const std::vector<Element>& buttons);
+  std::vector<Hint> toolbarHints(const Ribbon& ribbon, const std::vector<RoledElement>& buttons);
   Ribbon ribbonOf(ProcessId pid) const;
   Level tabLevel(const Element& button, const Ribbon& ribbon, const Tab& tab);
   std::optional<Level> openListedMenu(const Shortcut& entry, const Element& element,
                                       const std::vector<Shortcut>& beside, const Ribbon& ribbon);
   std::vector<Hint> hintsAmong(const std::vector<Shortcut>& entries,
                                const std::vector<RoledElement>& elements, const Ribbon& ribbon,
-                               std::optional<std::size_t> groupsFrom);
+                               std::optional<std::size_t> groupsFrom, FrameCache frames = {});
   std::vector<Hint> placedHints(const std::vector<Shortcut>& entries,
                                 const std::vector<RoledElement>& elements,
                                 const std::vector<PlacementItem>& items, const Ribbon& ribbon,
