@@ -40,13 +40,34 @@ struct FoldedGroup {
   std::vector<std::string> members;
 };
 
+// A menu button and the separate buttons that Office shows in its place: only one form is on
+// screen, the separate buttons when the menu button is left off.
+struct AlternativeForms {
+  std::string tab;
+  std::string menuButton;
+  std::vector<std::string> separateButtons;
+};
+
 // The differences a real window shows against the tables.
 struct Differences {
   std::set<std::string> absent;
   std::set<std::string> disabled;
   std::set<std::string> scrolledOut;
   std::vector<FoldedGroup> folded;
+  // Names a British Office still spells the American way.
+  std::set<std::string> americanSpelled;
 };
+
+// Excel's View tab shows Freeze Panes as one menu button; its commands stand in the table a
+// second time, as the separate buttons of a window without that menu.
+const std::vector<AlternativeForms>& alternativeFormsOf(OfficeApp app) {
+  static const std::vector<AlternativeForms> excel{
+      {"View",
+       "Freeze Panes",
+       {"Freeze Panes", "Unfreeze Panes", "Freeze Top Row", "Freeze First Column"}}};
+  static const std::vector<AlternativeForms> none;
+  return app == OfficeApp::excel ? excel : none;
+}
 
 Differences differencesFor(OfficeApp app, bool realistic) {
   if (!realistic || app != OfficeApp::excel) {
@@ -55,7 +76,8 @@ Differences differencesFor(OfficeApp app, bool realistic) {
   return {{"Decrease Font Size"},
           {"Number Format"},
           {"Decrease Indent"},
-          {{"Insert", "Illustrations", {"Pictures", "Shapes", "SmartArt", "Screenshot"}}}};
+          {{"Insert", "Illustrations", {"Pictures", "Shapes", "SmartArt", "Screenshot"}}},
+          {"Centre", "Font Colour"}};
 }
 
 // What stands in a Word or PowerPoint tab body, or in the popover of one of its folded groups, in
@@ -86,10 +108,8 @@ class Builder {
       : app_(app),
         options_(options),
         differences_(differencesFor(app, options.realisticDifferences)) {
-    if (options.american) {
-      for (const auto& [american, british] : britishNames()) {
-        americanFor_.emplace(british, american);  // the first American spelling wins
-      }
+    for (const auto& [american, british] : britishNames()) {
+      americanFor_.emplace(british, american);  // the first American spelling wins
     }
   }
 
@@ -97,6 +117,9 @@ class Builder {
 
  private:
   std::string shown(const std::string& name) const {
+    if (!options_.american && differences_.americanSpelled.count(name) == 0) {
+      return name;
+    }
     if (auto found = americanFor_.find(name); found != americanFor_.end()) {
       return found->second;
     }
@@ -111,6 +134,8 @@ class Builder {
     return options_.omitted.count(name) || options_.omitted.count(name + "/" + role) ||
            differences_.absent.count(name);
   }
+  bool standsInMenuButtonsPlace(const std::string& tab, const std::string& name,
+                                const std::string& role) const;
 
   json tabGroup();
   json tabBody(const Tab& tab, const std::string& id);
@@ -250,6 +275,17 @@ json Builder::dialogFor(const std::string& name) {
   return dialog;
 }
 
+bool Builder::standsInMenuButtonsPlace(const std::string& tab, const std::string& name,
+                                       const std::string& role) const {
+  for (const AlternativeForms& forms : alternativeFormsOf(app_)) {
+    if (forms.tab == tab && role != "AXMenuButton" &&
+        std::count(forms.separateButtons.begin(), forms.separateButtons.end(), name) > 0) {
+      return !isOmitted(forms.menuButton, "AXMenuButton");
+    }
+  }
+  return false;
+}
+
 json Builder::tabBody(const Tab& tab, const std::string& id) {
   std::vector<const FoldedGroup*> folds;
   for (const FoldedGroup& fold : differences_.folded) {
@@ -292,7 +328,8 @@ json Builder::tabBody(const Tab& tab, const std::string& id) {
 
   for (const Shortcut& entry : tab.shortcuts) {
     const std::string role = roleOf(entry, false);
-    if (isOmitted(entry.name, role) || isFolded(entry.name)) {
+    if (isOmitted(entry.name, role) || isFolded(entry.name) ||
+        standsInMenuButtonsPlace(tab.name, entry.name, role)) {
       continue;
     }
     const int wanted = std::max(1, entry.occurrence);

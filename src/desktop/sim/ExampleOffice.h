@@ -28,10 +28,13 @@ struct ExampleOptions {
   bool american = false;
   // Contextual tabs on the ribbon after the main tabs, by title ("Chart Design", "Format").
   std::vector<std::string> contextualTabs;
-  // Controls left off the window, as "name" or "name/role" ("Freeze Panes/AXMenuButton").
+  // Controls left off the window, as "name" or "name/role". Commands that the tables list twice,
+  // as one menu button and as separate buttons, show as separate buttons only when the menu
+  // button is left off ("Freeze Panes/AXMenuButton").
   std::set<std::string> omitted;
   // Whether to add the differences a real window has: a few commands absent, disabled, scrolled
-  // out of their group, and folded into group buttons.
+  // out of their group and folded into group buttons, and in Excel a few American spellings
+  // ("Center", "Font Color") that a British window shows too.
   bool realisticDifferences = true;
 
   // Word and PowerPoint: the groups shown folded. A folded group's button stands where its first
