@@ -6,9 +6,7 @@
 
 #include "tables/AmericanNames.h"
 #include "tables/Menus.h"
-#include "tables/PowerPointRibbon.h"
 #include "tables/Shortcuts.h"
-#include "tables/WordRibbon.h"
 
 namespace velmora::desktop {
 namespace {
@@ -90,17 +88,6 @@ struct Piece {
 // The pieces of each place: the tab body (null) and each folded group's popover.
 using Pieces = std::map<const GroupFold*, std::vector<Piece>>;
 
-const std::vector<Tab>& tablesOf(OfficeApp app) {
-  switch (app) {
-    case OfficeApp::word:
-      return wordTabs();
-    case OfficeApp::powerPoint:
-      return powerPointTabs();
-    case OfficeApp::excel:
-      break;
-  }
-  return tabs();
-}
 
 class Builder {
  public:
@@ -489,7 +476,7 @@ bool Builder::isHiddenDrawTab(const Tab& tab) const {
 }
 
 std::string Builder::tabTitle(const Tab& tab) const {
-  const auto& all = tablesOf(app_);
+  const auto& all = ribbonTabs(app_);
   const bool isRightOfDraw = std::any_of(
       all.begin(), all.end(), [&](const Tab& other) { return other.leftOf == tab.name; });
   if (!options_.drawAndDesignTitle.empty() && (tab.leftOf || isRightOfDraw)) {
@@ -500,7 +487,7 @@ std::string Builder::tabTitle(const Tab& tab) const {
 
 json Builder::tabGroup() {
   json children = json::array();
-  const auto& all = tablesOf(app_);
+  const auto& all = ribbonTabs(app_);
   std::vector<const Tab*> shownTabs;
   for (const Tab& tab : all) {
     if (isHiddenDrawTab(tab)) {
@@ -622,7 +609,9 @@ json Builder::document() {
           {"frame", frameOf(0, 200, screenWidth, 680)},
           {"children",
            {{{"id", "content"},
-             {"role", isExcel ? "AXTable" : "AXTextArea"},
+             // Excel's sheet is not a text control (Option with a letter and Control+U act on
+             // it); Word's and PowerPoint's bodies are.
+             {"role", isExcel ? "AXGroup" : "AXTextArea"},
              {"description", isExcel ? "Sheet1" : "Body"},
              {"focused", true},
              {"frame", frameOf(0, 200, screenWidth, 680)}}}}};
