@@ -19,7 +19,7 @@ using testing::EventLog;
 using testing::FakeOffice;
 using testing::hintAt;
 using testing::levelOf;
-using testing::ManualQueue;
+using desktop::ManualRunLoop;
 using testing::SimulatedDesk;
 
 class RecordingOverlay final : public BadgeOverlay {
@@ -145,7 +145,7 @@ struct ControllerDesk : SimulatedDesk {
     settle();
   }
 
-  ManualQueue sessionQueue;
+  ManualRunLoop sessionQueue;
   desktop::MemoryDefaults defaults;
   RecordingOverlay overlay{log};
   RecordingUsage usage{log};

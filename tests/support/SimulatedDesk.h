@@ -7,11 +7,11 @@
 
 #include "desktop/sim/ClockUptime.h"
 #include "desktop/sim/ManualClock.h"
+#include "desktop/sim/ManualRunLoop.h"
 #include "desktop/sim/SimulatedInput.h"
 #include "desktop/sim/SimulatedWorkspace.h"
 #include "support/EventLog.h"
 #include "support/FakeOffice.h"
-#include "support/ManualMainLoop.h"
 
 namespace velmora::testing {
 
@@ -27,7 +27,7 @@ struct SimulatedDesk {
 
   EventLog log;
   desktop::ManualClock clock;
-  ManualMainLoop mainLoop{&clock};
+  desktop::ManualRunLoop mainLoop{&clock};
   desktop::SimulatedWorkspace workspace{mainLoop};
   FakeOfficeAccessibility accessibility{clock, log};
   desktop::SimulatedInput input{workspace, accessibility, clock};

@@ -8,6 +8,7 @@ void ManualRunLoop::post(std::function<void()> work) {
   {
     std::lock_guard lock(mutex_);
     work_.push_back(std::move(work));
+    ++postedCount_;
   }
   posted_.notify_all();
 }
@@ -63,7 +64,7 @@ bool ManualRunLoop::fireNextDueBy(std::chrono::nanoseconds until) {
       return false;
     }
     auto next = timers_.extract(timers_.begin());
-    now_ = next.key().first;
+    moveTo(next.key().first);
     if (next.mapped().interval == std::chrono::nanoseconds::zero()) {
       fire = std::move(next.mapped().fire);
     } else {
@@ -87,7 +88,14 @@ void ManualRunLoop::advance(std::chrono::nanoseconds duration) {
     runPending();
   }
   std::lock_guard lock(mutex_);
-  now_ = until;
+  moveTo(until);
+}
+
+void ManualRunLoop::moveTo(std::chrono::nanoseconds time) {
+  if (clock_ && time > now_) {
+    clock_->advance(time - now_);
+  }
+  now_ = time;
 }
 
 bool ManualRunLoop::runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
@@ -112,6 +120,22 @@ std::chrono::nanoseconds ManualRunLoop::elapsed() const {
 std::size_t ManualRunLoop::activeTimers() const {
   std::lock_guard lock(mutex_);
   return timers_.size();
+}
+
+std::vector<std::chrono::nanoseconds> ManualRunLoop::repeatingIntervals() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::chrono::nanoseconds> intervals;
+  for (const auto& [due, timer] : timers_) {
+    if (timer.interval > std::chrono::nanoseconds::zero()) {
+      intervals.push_back(timer.interval);
+    }
+  }
+  return intervals;
+}
+
+std::size_t ManualRunLoop::posted() const {
+  std::lock_guard lock(mutex_);
+  return postedCount_;
 }
 
 }  // namespace velmora::desktop

@@ -7,7 +7,9 @@
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
+#include "desktop/sim/ManualClock.h"
 #include "platform/Executor.h"
 
 namespace velmora::desktop {
@@ -17,6 +19,9 @@ namespace velmora::desktop {
 // time in the order they were made). Work may be posted from any thread; runUntil() waits for it.
 class ManualRunLoop final : public Executor, public Timers {
  public:
+  // With a clock, the loop keeps it in step: advancing the loop advances the clock too.
+  explicit ManualRunLoop(ManualClock* clock = nullptr) : clock_(clock) {}
+
   void post(std::function<void()> work) override;
   TimerId after(std::chrono::nanoseconds delay, std::function<void()> fire) override;
   TimerId every(std::chrono::nanoseconds interval, std::function<void()> fire) override;
@@ -36,6 +41,10 @@ class ManualRunLoop final : public Executor, public Timers {
   std::chrono::nanoseconds elapsed() const;
   // Timers that have not fired (one-shot) or not been cancelled.
   std::size_t activeTimers() const;
+  // The interval of each repeating timer, in the order they fall due.
+  std::vector<std::chrono::nanoseconds> repeatingIntervals() const;
+  // How much work was ever posted.
+  std::size_t posted() const;
 
  private:
   struct Timer {
@@ -47,6 +56,7 @@ class ManualRunLoop final : public Executor, public Timers {
   TimerId schedule(std::chrono::nanoseconds delay, std::chrono::nanoseconds interval,
                    std::function<void()> fire);
   bool fireNextDueBy(std::chrono::nanoseconds until);
+  void moveTo(std::chrono::nanoseconds time);  // with the lock held
 
   mutable std::mutex mutex_;
   std::condition_variable posted_;
@@ -54,6 +64,8 @@ class ManualRunLoop final : public Executor, public Timers {
   std::map<Due, Timer> timers_;
   std::chrono::nanoseconds now_{0};
   TimerId nextTimer_ = 1;
+  std::size_t postedCount_ = 0;
+  ManualClock* clock_;
 };
 
 }  // namespace velmora::desktop
