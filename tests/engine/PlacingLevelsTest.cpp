@@ -56,37 +56,48 @@ std::string firstReport(OfficeHarness& office) {
   return events.empty() ? "" : events.front();
 }
 
-TEST(PlacingLevels, FirstLevelHoldsTabsMenuBarAndToolbarInOrder) {
+// "Format" beside "Chart Design" takes the first Format button; the SmartArt one is not offered.
+// The menu-bar commands merge into one badge per title. Undo is disabled but keeps its digit;
+// Print stands after the customise button and gets none.
+const std::string firstLevel =
+    "H@10,30 N@70,30 JC@130,30 JA@220,30 F@20,0 E@60,0 1@10,5 3@70,5 ZS@900,5";
+
+// The window above, with a sequence started and its first report and events set aside.
+class ExcelLevels : public ::testing::Test {
+ protected:
+  explicit ExcelLevels(ProcessInfo process = {}) : office(std::move(process)) {}
+  void SetUp() override {
+    app = office.loadText(excelWindow);
+    ASSERT_TRUE(app);
+    startSequence();
+  }
+  void startSequence() {
+    office.session().start(501, OfficeApp::excel);
+    first = firstReport(office);
+    app->clearEvents();
+  }
+
   OfficeHarness office;
-  auto app = office.loadText(excelWindow);
-  ASSERT_TRUE(app);
-  office.session().start(501, OfficeApp::excel);
-  // "Format" beside "Chart Design" takes the first Format button; the SmartArt one is not offered.
-  // The menu-bar commands merge into one badge per title. Undo is disabled but keeps its digit;
-  // Print stands after the customise button and gets none.
-  EXPECT_EQ(firstReport(office),
-            "show H@10,30 N@70,30 JC@130,30 JA@220,30 F@20,0 E@60,0 1@10,5 3@70,5 ZS@900,5 |");
+  std::shared_ptr<desktop::SimulatedApplication> app;
+  std::string first;
+};
+
+class ExcelLevelsWithDisabled : public ExcelLevels {
+ protected:
+  ExcelLevelsWithDisabled() : ExcelLevels(ProcessInfo{{}, {"--letters-on-disabled"}}) {}
+};
+
+TEST_F(ExcelLevels, FirstLevelHoldsTabsMenuBarAndToolbarInOrder) {
+  EXPECT_EQ(first, "show " + firstLevel + " |");
 }
 
-TEST(PlacingLevels, DisabledControlsAreLetteredOnRequest) {
-  OfficeHarness office(ProcessInfo{{}, {"--letters-on-disabled"}});
-  auto app = office.loadText(excelWindow);
-  ASSERT_TRUE(app);
-  office.session().start(501, OfficeApp::excel);
-  EXPECT_NE(firstReport(office).find(" 2@40,5 "), std::string::npos);
-  office.log().take();
+TEST_F(ExcelLevelsWithDisabled, DisabledControlsAreLetteredOnRequest) {
+  EXPECT_NE(first.find(" 2@40,5 "), std::string::npos);
   office.type("H");
   EXPECT_EQ(office.log().take(), Events{"show X@10,60 C@10,85 1@110,60 |"});
 }
 
-TEST(PlacingLevels, ATabLevelLettersOnlyVisibleEnabledControlsOfItsBody) {
-  OfficeHarness office;
-  auto app = office.loadText(excelWindow);
-  ASSERT_TRUE(app);
-  office.session().start(501, OfficeApp::excel);
-  office.log().take();
-  app->clearEvents();
-
+TEST_F(ExcelLevels, ATabLevelLettersOnlyVisibleEnabledControlsOfItsBody) {
   office.type("H");
 
   // Copy is disabled, Paste lies outside its group and Italic outside the body.
@@ -100,44 +111,25 @@ TEST(PlacingLevels, ATabLevelLettersOnlyVisibleEnabledControlsOfItsBody) {
   EXPECT_EQ(std::find(unseen.begin(), unseen.end(), "X"), unseen.end());
 }
 
-TEST(PlacingLevels, ATabNotSelectedIsPressedAndItsNewBodyLettered) {
-  OfficeHarness office;
-  auto app = office.loadText(excelWindow);
-  ASSERT_TRUE(app);
-  office.session().start(501, OfficeApp::excel);
-  office.log().take();
-  app->clearEvents();
-
+TEST_F(ExcelLevels, ATabNotSelectedIsPressedAndItsNewBodyLettered) {
   office.type("N");
 
   EXPECT_EQ(app->events(), Events{"AXPress #insert"});
   EXPECT_EQ(office.log().take(), Events{"show T@10,60 |"});
 }
 
-TEST(PlacingLevels, MenuBarCommandsPressTheirItemOrBeepWhenItIsMissing) {
-  OfficeHarness office;
-  auto app = office.loadText(excelWindow);
-  ASSERT_TRUE(app);
-  office.session().start(501, OfficeApp::excel);
-  office.log().take();
-  app->clearEvents();
-
+TEST_F(ExcelLevels, MenuBarCommandsPressTheirItemOrBeepWhenItIsMissing) {
   office.type("FN");
   EXPECT_EQ(app->events(), Events{"AXPress #new"});
-  EXPECT_EQ(office.log().take(),
-            (Events{"show H@10,30 N@70,30 JC@130,30 JA@220,30 F@20,0 E@60,0 1@10,5 3@70,5 "
-                    "ZS@900,5 |F",
-                    "complete", "show |"}));
+  EXPECT_EQ(office.log().take(), (Events{"show " + firstLevel + " |F", "complete", "show |"}));
 
   office.session().cancel(false);
-  office.session().start(501, OfficeApp::excel);
-  office.log().take();
-  app->clearEvents();
+  startSequence();
   office.type("EID");  // Edit > Fill > Down: this Edit menu has no Fill
   EXPECT_TRUE(app->events().empty());
   EXPECT_EQ(office.log().take(),
-            (Events{"show H@10,30 N@70,30 JC@130,30 JA@220,30 F@20,0 E@60,0 1@10,5 3@70,5 "
-                    "ZS@900,5 |E",
+            (Events{"show " + firstLevel + " |E",
+                    // The Edit title's badge narrows to the letters its commands share.
                     "show H@10,30 N@70,30 JC@130,30 JA@220,30 F@20,0 EI@60,0 1@10,5 3@70,5 "
                     "ZS@900,5 |EI",
                     "beep", "complete", "show |"}));
