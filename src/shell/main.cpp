@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/FileLocalizations.h"
 #include "desktop/HeadlessWindowSystem.h"
 #include "desktop/InlineExecutor.h"
 #include "desktop/PangoFonts.h"
@@ -294,6 +295,7 @@ class SimulatedMac {
   desktop::InlineExecutor globalQueue_;
   desktop::SimulatedAccessibility accessibility_;
   desktop::SimulatedWorkspace workspace_{mainLoop_};
+  desktop::FileLocalizations localizations_;
   desktop::SimulatedInput input_{workspace_, accessibility_, clock_};
   PrintingKeys keys_{accessibility_, workspace_};
   PrintingBeep beep_;
@@ -320,7 +322,8 @@ SimulatedMac::SimulatedMac(const Options& options,
       clock_(clock),
       controller_(ControllerServices{input_, workspace_, accessibility_, defaults_, clock_,
                                      mainLoop_, sessionQueue_, shownBadges_, counts_},
-                  SessionServices{accessibility_, keys_, clock_, beep_, globalQueue_},
+                  SessionServices{accessibility_, keys_, clock_, beep_, globalQueue_, workspace_,
+                                  localizations_},
                   options.process) {
   display_.setReducesMotion(true);  // a printed run has no time for fades
   windows_.moveMouse({720, 450});

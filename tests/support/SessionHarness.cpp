@@ -6,8 +6,8 @@ SessionHarness::SessionHarness(ProcessInfo process, Accessibility* accessibility
                                KeyPosting* keyPosting) {
   Accessibility& ax = accessibility ? *accessibility : noAccessibility;
   KeyPosting& posting = keyPosting ? *keyPosting : keys;
-  session =
-      std::make_unique<Session>(SessionServices{ax, posting, clock, beep, globalQueue}, process);
+  session = std::make_unique<Session>(
+      SessionServices{ax, posting, clock, beep, globalQueue, workspace, localizations}, process);
   session->onChange = [this](const std::vector<Hint>& badges, const std::string& typed) {
     log.add(describeBadges(badges, typed));
   };

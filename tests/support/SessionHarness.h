@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "desktop/FileLocalizations.h"
 #include "desktop/InlineExecutor.h"
 #include "desktop/sim/ManualClock.h"
+#include "desktop/sim/SimulatedWorkspace.h"
 #include "engine/Session.h"
 #include "support/EventLog.h"
 
@@ -52,6 +54,9 @@ struct SessionHarness {
   LoggingBeep beep{log};
   desktop::ManualClock clock;
   desktop::InlineExecutor globalQueue;
+  desktop::InlineExecutor mainQueue;
+  desktop::SimulatedWorkspace workspace{mainQueue};
+  desktop::FileLocalizations localizations;
   std::unique_ptr<Session> session;
 };
 

@@ -88,7 +88,6 @@ struct Piece {
 // The pieces of each place: the tab body (null) and each folded group's popover.
 using Pieces = std::map<const GroupFold*, std::vector<Piece>>;
 
-
 class Builder {
  public:
   Builder(OfficeApp app, const ExampleOptions& options)
@@ -104,6 +103,9 @@ class Builder {
 
  private:
   std::string shown(const std::string& name) const {
+    if (auto local = options_.localised.find(name); local != options_.localised.end()) {
+      return local->second;
+    }
     if (!options_.american && differences_.americanSpelled.count(name) == 0) {
       return name;
     }
@@ -247,15 +249,15 @@ json Builder::dialogFor(const std::string& name) {
   json dialog{{"id", nextId(title + " dialog")},
               {"role", "AXWindow"},
               {"subrole", "AXDialog"},
-              {"title", title},
+              {"title", shown(title)},
               {"frame", frameOf(400, 250, 480, 320)},
               {"children",
                {{{"role", "AXButton"},
-                 {"title", "OK"},
+                 {"title", shown("OK")},
                  {"closes", true},
                  {"frame", frameOf(760, 530, 80, 24)}},
                 {{"role", "AXButton"},
-                 {"title", "Cancel"},
+                 {"title", shown("Cancel")},
                  {"closes", true},
                  {"frame", frameOf(670, 530, 80, 24)}}}}};
   offscreen_.push_back(dialog);
@@ -590,7 +592,7 @@ json Builder::menuBar() {
     }
     const double width = 16 + 8 * double(title.size());
     bar.push_back({{"role", "AXMenuBarItem"},
-                   {"title", title},
+                   {"title", shown(title)},
                    {"frame", frameOf(x, 0, width, 24)},
                    {"children", json::array({{{"role", "AXMenu"}, {"children", items}}})}});
     x += width;
