@@ -49,7 +49,7 @@ Published offering(std::string archive) {
 }
 
 class FeedUpdateFrameworkTest : public ::testing::Test {
- protected:
+ public:
   FeedUpdateFrameworkTest() {
     fs::create_directories(applications());
     testing::writeEntries(testing::bundleEntries(identifier, "100", "1.0"), applications());
@@ -189,6 +189,259 @@ TEST_F(FeedUpdateFrameworkTest, AScheduledFindWaitsForAMomentWhenNeitherOfficeNo
   EXPECT_EQ(updater_.waitingVersion, std::nullopt) << "the update's end clears the menu's item";
   EXPECT_EQ(menu.back(), std::nullopt);
   EXPECT_EQ(besideTheBundle(), std::vector<fs::path>{}) << "nothing is left beside the bundle";
+}
+
+TEST_F(FeedUpdateFrameworkTest, RunningTheInstallBlockAgainDoesNothing) {
+  publishNewer();
+  findOnSchedule();
+  bring(safariPid);
+  ASSERT_EQ(relaunched_.size(), 1u);
+  const std::string installedOnce = installedContents();
+
+  bring(excelPid);
+  bring(safariPid);
+  EXPECT_EQ(relaunched_.size(), 1u);
+  EXPECT_EQ(installedContents(), installedOnce);
+  EXPECT_TRUE(alerts_.shown.empty());
+}
+
+TEST_F(FeedUpdateFrameworkTest, AReadyUpdateIsInstalledWhenTheApplicationEndsWithoutARelaunch) {
+  publishNewer();
+  findOnSchedule();
+  framework_.applicationWillTerminate();
+  EXPECT_EQ(installedContents(), contentsOf(testing::bundleEntries(identifier, "120", "1.2")));
+  EXPECT_TRUE(relaunched_.empty());
+  EXPECT_FALSE(updater_.isRelaunching);
+}
+
+TEST_F(FeedUpdateFrameworkTest, TheUsersCheckSaysWhenThereIsNothingNewer) {
+  Published older = offering(bundleArchive("090", "0.9"));
+  older.version = "090";
+  older.displayVersion = "0.9";
+  Published sameVersion = offering(bundleArchive("100", "1.0"));
+  sameVersion.version = "100";
+  Published forALaterSystem = offering(bundleArchive("130", "1.3"));
+  forALaterSystem.version = "130";
+  forALaterSystem.minimumSystemVersion = "15.0";
+  publish({older, sameVersion, forALaterSystem});
+
+  updater_.checkForUpdates();
+  ASSERT_TRUE(runUntil([&] { return !alerts_.shown.empty(); }));
+  EXPECT_EQ(alerts_.shown[0].messageText, "You're up to date");
+  EXPECT_EQ(alerts_.shown[0].informativeText, "Velmora 1.0 is the newest version available.");
+  EXPECT_EQ(installedContents(), installedBefore_);
+}
+
+TEST_F(FeedUpdateFrameworkTest, TheUsersCheckOffersTheUpdateInTheFrameworksWindow) {
+  std::vector<std::optional<std::string>> menu;
+  updater_.onChange = [&] { menu.push_back(updater_.waitingVersion); };
+  publishNewer();
+  updater_.checkForUpdates();
+  ASSERT_TRUE(runUntil([&] { return alerts_.openCount() == 1; }));
+  EXPECT_EQ(alerts_.shown[0].messageText, "A new version of Velmora is available");
+  EXPECT_EQ(alerts_.shown[0].buttons,
+            (std::vector<std::string>{"Install", "Later", "Skip This Version"}));
+  EXPECT_EQ(updater_.waitingVersion, std::nullopt) << "the user's check leaves the menu as it is";
+
+  ASSERT_TRUE(alerts_.press("Install"));
+  ASSERT_TRUE(runUntil([&] { return !relaunched_.empty(); }));
+  EXPECT_EQ(installedContents(), contentsOf(testing::bundleEntries(identifier, "120", "1.2")));
+  EXPECT_TRUE(updater_.isRelaunching);
+  EXPECT_EQ(besideTheBundle(), std::vector<fs::path>{});
+}
+
+TEST_F(FeedUpdateFrameworkTest, ASkippedVersionIsNotOfferedByTheSchedule) {
+  publishNewer();
+  updater_.checkForUpdates();
+  ASSERT_TRUE(runUntil([&] { return alerts_.openCount() == 1; }));
+  ASSERT_TRUE(alerts_.press("Skip This Version"));
+  EXPECT_EQ(defaults_.string(FeedUpdateFramework::skippedVersionKey), "120");
+
+  loop_.advance(1min);
+  ASSERT_TRUE(server_.waitForRequests(2));
+  loop_.runUntil([] { return false; }, 300ms);
+  EXPECT_EQ(updater_.waitingVersion, std::nullopt);
+  EXPECT_FALSE(updater_.hasWaitingInstall());
+  EXPECT_EQ(server_.received().size(), 2u) << "the skipped archive is not fetched";
+}
+
+TEST_F(FeedUpdateFrameworkTest, AUsersCheckWhileAnUpdateWaitsOffersToInstallItNow) {
+  publishNewer();
+  findOnSchedule();
+  ASSERT_EQ(updater_.waitingVersion, "1.2");
+
+  updater_.checkForUpdates();
+  ASSERT_EQ(alerts_.openCount(), 1u);
+  EXPECT_EQ(alerts_.shown[0].messageText, "A new version of Velmora is ready to install");
+  EXPECT_EQ(updater_.waitingVersion, std::nullopt) << "the user attended to the reminder";
+  ASSERT_TRUE(alerts_.press("Install and Relaunch"));
+  EXPECT_EQ(relaunched_, std::vector<fs::path>{installed()});
+  EXPECT_EQ(installedContents(), contentsOf(testing::bundleEntries(identifier, "120", "1.2")));
+}
+
+TEST_F(FeedUpdateFrameworkTest, APlaceholderKeyChecksOnlyAtTheUsersAskAndInstallsNothing) {
+  setInfo(std::string(updatePublicKeyEntry), "PLACEHOLDER");
+  publishNewer();
+  updater_.start();
+  loop_.advance(25h);
+  loop_.runUntil([] { return false; }, 200ms);
+  EXPECT_TRUE(server_.received().empty()) << "no automatic check";
+
+  updater_.checkForUpdates();
+  ASSERT_TRUE(runUntil([&] { return alerts_.openCount() == 1; }));
+  ASSERT_TRUE(alerts_.press("Install"));
+  ASSERT_TRUE(runUntil([&] { return alerts_.shown.size() == 2; }));
+  EXPECT_EQ(alerts_.shown[1].messageText, "Velmora could not be updated");
+  EXPECT_NE(alerts_.shown[1].informativeText.find("built without a key"), std::string::npos);
+  EXPECT_EQ(installedContents(), installedBefore_);
+}
+
+TEST_F(FeedUpdateFrameworkTest, AFeedThatCannotBeReachedIsQuietOnScheduleAndToldToTheUser) {
+  updater_.start();
+  loop_.advance(1min);
+  ASSERT_TRUE(server_.waitForRequests(1));
+  loop_.runUntil([] { return false; }, 300ms);
+  EXPECT_TRUE(alerts_.shown.empty());
+
+  updater_.checkForUpdates();
+  ASSERT_TRUE(runUntil([&] { return !alerts_.shown.empty(); }));
+  EXPECT_EQ(alerts_.shown[0].messageText, "Velmora could not be updated");
+}
+
+// An update that must be refused, and a word of the reason the user is told.
+struct Refusal {
+  const char* name;
+  std::function<void(FeedUpdateFrameworkTest&, Published&)> make;
+  std::string reason;
+  friend void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
+};
+
+class FeedUpdateRefusals : public FeedUpdateFrameworkTest,
+                           public ::testing::WithParamInterface<Refusal> {
+ public:
+  static std::string archiveWith(std::vector<ArchiveEntry> extra) {
+    auto entries = testing::bundleEntries(identifier, "120", "1.2");
+    entries.insert(entries.end(), extra.begin(), extra.end());
+    return testing::makeArchive(entries);
+  }
+  void dropKey() { bundle_.info.erase(std::string(updatePublicKeyEntry)); }
+};
+
+using Kind = ArchiveEntry::Kind;
+
+const Refusal refusals[] = {
+    {"BadSignature",
+     [](auto&, Published& item) {
+       testing::SigningKey another;
+       item.signature = another.sign(item.archive);
+     },
+     "not signed"},
+    {"SignatureOfOtherBytes",
+     [](auto& test, Published& item) { item.signature = test.key_.sign(item.archive + "x"); },
+     "not signed"},
+    {"LongerThanAnnounced", [](auto&, Published& item) { item.length = item.archive.size() - 1; },
+     "downloaded in full"},
+    {"ShorterThanAnnounced", [](auto&, Published& item) { item.length = item.archive.size() + 1; },
+     "size differs"},
+    {"NoKey", [](auto& test, Published&) { static_cast<FeedUpdateRefusals&>(test).dropKey(); },
+     "holds no key"},
+    {"MalformedKey",
+     [](auto& test, Published&) { test.setInfo(std::string(updatePublicKeyEntry), "AAAA"); },
+     "damaged"},
+    {"Downgrade",
+     [](auto& test, Published& item) {
+       item.archive = test.bundleArchive("090", "0.9");
+       item.signature.clear();
+     },
+     "not newer"},
+    {"SameVersionInside",
+     [](auto& test, Published& item) { item.archive = test.bundleArchive("100", "1.0"); },
+     "not newer"},
+    {"AnotherApplication",
+     [](auto&, Published& item) {
+       item.archive = testing::makeArchive(testing::bundleEntries("com.other.App", "120", "1.2"));
+     },
+     "does not hold Velmora"},
+    {"DotDot",
+     [](auto&, Published& item) {
+       item.archive =
+           FeedUpdateRefusals::archiveWith({{"../escaped.txt", "out", Kind::file, "", 0644}});
+     },
+     "outside"},
+    {"DotDotInside",
+     [](auto&, Published& item) {
+       item.archive = FeedUpdateRefusals::archiveWith(
+           {{"Velmora.app/../../escaped.txt", "out", Kind::file, "", 0644}});
+     },
+     "outside"},
+    {"AbsolutePath",
+     [](auto&, Published& item) {
+       item.archive =
+           FeedUpdateRefusals::archiveWith({{"/tmp/escaped.txt", "out", Kind::file, "", 0644}});
+     },
+     "outside"},
+    {"LinkOutside",
+     [](auto&, Published& item) {
+       item.archive = FeedUpdateRefusals::archiveWith(
+           {{"Velmora.app/Contents/etc", "", Kind::symlink, "../../..", 0777}});
+     },
+     "link"},
+    {"AbsoluteLink",
+     [](auto&, Published& item) {
+       item.archive = FeedUpdateRefusals::archiveWith(
+           {{"Velmora.app/Contents/passwd", "", Kind::symlink, "/etc/passwd", 0777}});
+     },
+     "link"},
+    {"Device",
+     [](auto&, Published& item) {
+       item.archive = testing::makeArchive(
+           [] {
+             auto entries = testing::bundleEntries(identifier, "120", "1.2");
+             entries.push_back({"Velmora.app/Contents/null", "", Kind::device, "", 0666});
+             return entries;
+           }(),
+           true);
+     },
+     "neither a file"},
+    {"NotAnArchive", [](auto&, Published& item) { item.archive = std::string(3000, 'z'); },
+     "archive"},
+};
+
+TEST_P(FeedUpdateRefusals, LeaveTheInstalledBundleUntouchedAndSayWhy) {
+  Published item = offering(bundleArchive("120", "1.2"));
+  GetParam().make(*this, item);
+  publish({item});
+
+  updater_.checkForUpdates();
+  ASSERT_TRUE(runUntil([&] { return alerts_.openCount() == 1; }));
+  ASSERT_TRUE(alerts_.press("Install"));
+  ASSERT_TRUE(runUntil([&] { return alerts_.shown.size() == 2; }));
+  EXPECT_EQ(alerts_.shown[1].messageText, "Velmora could not be updated");
+  EXPECT_NE(alerts_.shown[1].informativeText.find(GetParam().reason), std::string::npos)
+      << alerts_.shown[1].informativeText;
+
+  EXPECT_EQ(installedContents(), installedBefore_);
+  EXPECT_EQ(besideTheBundle(), std::vector<fs::path>{});
+  EXPECT_FALSE(fs::exists(folder_.path() / "escaped.txt"));
+  EXPECT_TRUE(relaunched_.empty());
+  EXPECT_FALSE(updater_.isRelaunching);
+}
+
+INSTANTIATE_TEST_SUITE_P(Updates, FeedUpdateRefusals, ::testing::ValuesIn(refusals),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(FeedUpdateFrameworkTest, AScheduledFindThatIsRefusedIsToldAndLeavesTheMenu) {
+  Published item = offering(bundleArchive("120", "1.2"));
+  testing::SigningKey another;
+  item.signature = another.sign(item.archive);
+  publish({item});
+  updater_.start();
+  loop_.advance(1min);
+  ASSERT_TRUE(runUntil([&] { return !alerts_.shown.empty(); }));
+  EXPECT_EQ(alerts_.shown[0].messageText, "Velmora could not be updated");
+  EXPECT_EQ(updater_.waitingVersion, std::nullopt);
+  EXPECT_FALSE(updater_.hasWaitingInstall());
+  EXPECT_EQ(installedContents(), installedBefore_);
 }
 
 }  // namespace
