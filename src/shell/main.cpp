@@ -4,9 +4,10 @@
 //
 // The desktop is the built-in example (a British-English Excel window in front, Safari running
 // behind it) unless --desktop names another: "excel-american", "word" or "powerpoint" (American
-// English windows made from the tables), or a FILE that describes another Office application. The
-// script says what the user does, one action a line; without --script the actions come from
-// standard input. Lines starting with "#" are comments.
+// English windows made from the tables), "excel-german" (a German Excel whose bundle, with its
+// string tables, is written to a temporary folder for the run), or a FILE that describes another
+// Office application. The script says what the user does, one action a line; without --script the
+// actions come from standard input. Lines starting with "#" are comments.
 //
 //   tap option                      press and release Option
 //   hold option 5s                  press Option, wait, release it
@@ -26,6 +27,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -41,6 +43,7 @@
 #include "desktop/PangoFonts.h"
 #include "desktop/ScreenSnapshot.h"
 #include "desktop/sim/ApplicationFixture.h"
+#include "desktop/sim/ExampleBundle.h"
 #include "desktop/sim/ExampleOffice.h"
 #include "desktop/sim/ManualClock.h"
 #include "desktop/sim/ManualRunLoop.h"
@@ -63,6 +66,9 @@ namespace {
 using desktop::Modifier;
 
 struct Options {
+  // The Office application's bundle folder, when it has one, and the user's preferred languages.
+  std::optional<std::filesystem::path> bundle;
+  std::vector<std::string> languages{"en-GB"};
   std::string desktop;
   std::string script;
   std::string png;
@@ -328,7 +334,10 @@ SimulatedMac::SimulatedMac(const Options& options,
   display_.setReducesMotion(true);  // a printed run has no time for fades
   windows_.moveMouse({720, 450});
   accessibility_.add(office_);
-  const RunningApplication& process = office_->process();
+  localizations_.setPreferredLanguages(options.languages);
+  RunningApplication process = office_->process();
+  process.bundleFolder = options.bundle;
+  process.launchDate = std::chrono::system_clock::now();
   workspace_.launch(process);
   workspace_.launch({process.pid + 1, "com.apple.Safari", "Safari"});
   workspace_.activate(process.pid);
@@ -527,6 +536,12 @@ desktop::LoadedApplication loadDesktop(const std::string& desktop, desktop::Manu
     return desktop::ApplicationFixture::fromJson(desktop::exampleOfficeFixture(OfficeApp::excel),
                                                  clock);
   }
+  if (desktop == "excel-german") {
+    desktop::ExampleOptions options;
+    options.localised = desktop::exampleLocalisedNames(OfficeApp::excel, "de");
+    return desktop::ApplicationFixture::fromJson(
+        desktop::exampleOfficeFixture(OfficeApp::excel, options), clock);
+  }
   if (const auto example = examples.find(desktop); example != examples.end()) {
     desktop::ExampleOptions options;
     options.american = true;
@@ -536,7 +551,35 @@ desktop::LoadedApplication loadDesktop(const std::string& desktop, desktop::Manu
   return desktop::ApplicationFixture::fromFile(desktop, clock);
 }
 
-int run(const Options& options) {
+// A folder of the run's own under the system's temporary folder, removed with its contents.
+class RunFolder {
+ public:
+  RunFolder() {
+    std::string name = (std::filesystem::temp_directory_path() / "velmora-XXXXXX").string();
+    if (mkdtemp(name.data()) != nullptr) {
+      path_ = name;
+    }
+  }
+  ~RunFolder() {
+    if (!path_.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(path_, ignored);
+    }
+  }
+  RunFolder(const RunFolder&) = delete;
+  RunFolder& operator=(const RunFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+int run(Options options) {
+  RunFolder folder;
+  if (options.desktop == "excel-german" && !folder.path().empty()) {
+    options.bundle = desktop::writeExampleBundle(OfficeApp::excel, folder.path());
+    options.languages = {"de-DE", "en-GB"};
+  }
   desktop::ManualClock clock;
   desktop::LoadedApplication loaded = loadDesktop(options.desktop, clock);
   if (!loaded.application) {

@@ -11,6 +11,7 @@
 #include "desktop/sim/SimulatedAccessibility.h"
 #include "desktop/sim/SimulatedWorkspace.h"
 #include "engine/OfficeApp.h"
+#include "support/HandMadeBundle.h"
 #include "support/SimulatedOffice.h"
 #include "support/TemporaryFolder.h"
 #include "tables/DialogLetters.h"
@@ -52,37 +53,7 @@ TEST(ExcelNamesSpellings, FollowOfficesMarks) {
   }
 }
 
-// A bundle written file by file: each string file's local texts and British twin.
-class HandMadeBundle {
- public:
-  HandMadeBundle() { fs::create_directories(bundle()); }
-  const fs::path& bundle() const { return bundle_; }
-
-  void add(const fs::path& folder, const std::string& name, const std::string& language,
-           const std::vector<std::pair<std::string, std::string>>& local,
-           const std::vector<std::pair<std::string, std::string>>& british) {
-    write(bundle_ / folder / (language + ".lproj") / name, local);
-    write(bundle_ / folder / "en_GB.lproj" / name, british);
-  }
-  void tabTitles(const std::string& language, const std::string& home, const std::string& insert) {
-    write(bundle_ / "Contents/Frameworks/mso40ui.framework/Resources" / (language + ".lproj") /
-              "tbbtn.strings",
-          {{"3150426898", home}, {"1032880995", insert}});
-  }
-
- private:
-  static void write(const fs::path& file,
-                    const std::vector<std::pair<std::string, std::string>>& pairs) {
-    fs::create_directories(file.parent_path());
-    std::ofstream out(file);
-    for (const auto& [key, value] : pairs) {
-      out << "\"" << key << "\" = \"" << value << "\";\n";
-    }
-  }
-
-  testing::TemporaryFolder folder_;
-  fs::path bundle_ = folder_.path() / "Office.app";
-};
+using testing::HandMadeBundle;
 
 TEST(ExcelNamesMap, CountsPairsAndOrdersByCountThenName) {
   HandMadeBundle b;

@@ -1,5 +1,7 @@
 #include "support/SessionHarness.h"
 
+#include "engine/ExcelNames.h"
+
 namespace velmora::testing {
 
 SessionHarness::SessionHarness(ProcessInfo process, Accessibility* accessibility,
@@ -13,6 +15,10 @@ SessionHarness::SessionHarness(ProcessInfo process, Accessibility* accessibility
   };
   session->onComplete = [this](OfficeApp) { log.add("complete"); };
   session->onAbandoned = [this] { log.add("abandoned"); };
+}
+
+SessionHarness::~SessionHarness() {
+  ExcelNames::forget();
 }
 
 Hint hintAt(EventLog& log, std::string keys, double x, double y,

@@ -47,6 +47,10 @@ class LoggingBeep final : public SystemBeep {
 struct SessionHarness {
   explicit SessionHarness(ProcessInfo process = {}, Accessibility* accessibility = nullptr,
                           KeyPosting* keyPosting = nullptr);
+  // The localised names read by the session belong to the run: the next test starts afresh.
+  ~SessionHarness();
+  SessionHarness(const SessionHarness&) = delete;
+  SessionHarness& operator=(const SessionHarness&) = delete;
 
   EventLog log;
   NoAccessibility noAccessibility;
