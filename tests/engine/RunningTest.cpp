@@ -164,8 +164,10 @@ TEST_F(Running, AMenuItemEndingInThreeDotsWaitsForItsLateDialog) {
   ASSERT_EQ(keysOf(level), (std::vector<std::string>{"S"}));
   office.clock().clearSleeps();
 
-  EXPECT_FALSE(activate(command("S", "Series..."), "series"));
+  const auto dialog = activate(command("S", "Series..."), "series");
 
+  ASSERT_TRUE(dialog) << "the dialog appeared within the watch and is lettered";
+  EXPECT_TRUE(dialog->isDialog);
   EXPECT_FALSE(app->isOnScreen("fillMenu")) << "the menu closed when its item was pressed";
   EXPECT_TRUE(app->isOnScreen("seriesDialog")) << "the dialog came 0.4 s later and was seen";
   const auto slept = office.clock().totalSlept();
