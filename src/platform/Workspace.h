@@ -1,9 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -13,6 +16,11 @@ struct RunningApplication {
   ProcessId pid = 0;
   std::optional<std::string> bundleIdentifier;
   std::string name;
+  // The application's bundle folder ("…/Microsoft Excel.app"); absent for a process without one.
+  std::optional<std::filesystem::path> bundleFolder = std::nullopt;
+  // When the process was launched; absent when the system does not say. A process identifier can
+  // come back for another launch, so the two together name one run of an application.
+  std::optional<std::chrono::system_clock::time_point> launchDate = std::nullopt;
   bool operator==(const RunningApplication&) const = default;
 };
 
@@ -23,6 +31,18 @@ class Workspace {
  public:
   virtual ~Workspace() = default;
   virtual std::optional<RunningApplication> frontmostApplication() const = 0;
+  // Every running application, in launch order.
+  virtual std::vector<RunningApplication> runningApplications() const = 0;
+
+  // The running application of a process; absent when no such process runs.
+  std::optional<RunningApplication> runningApplication(ProcessId pid) const {
+    for (RunningApplication& application : runningApplications()) {
+      if (application.pid == pid) {
+        return std::move(application);
+      }
+    }
+    return std::nullopt;
+  }
 
   // Calls `activated` on the main thread with every application that comes to the front, until
   // the observation is removed.

@@ -1,11 +1,12 @@
 // The velmora program: runs Velmora on a simulated desktop and prints what a user would see.
 //
-//   velmora [--desktop FILE] [--script FILE] [--png FILE] [--letters-on-disabled]
+//   velmora [--desktop NAME|FILE] [--script FILE] [--png FILE] [--letters-on-disabled]
 //
 // The desktop is the built-in example (a British-English Excel window in front, Safari running
-// behind it) unless FILE describes another Office application. The script says what the user
-// does, one action a line; without --script the actions come from standard input. Lines starting
-// with "#" are comments.
+// behind it) unless --desktop names another: "excel-american", "word" or "powerpoint" (American
+// English windows made from the tables), or a FILE that describes another Office application. The
+// script says what the user does, one action a line; without --script the actions come from
+// standard input. Lines starting with "#" are comments.
 //
 //   tap option                      press and release Option
 //   hold option 5s                  press Option, wait, release it
@@ -514,12 +515,27 @@ void SimulatedMac::saveScreen() {
   }
 }
 
+// The example windows a user can ask for by name; anything else names a fixture file.
+desktop::LoadedApplication loadDesktop(const std::string& desktop, desktop::ManualClock& clock) {
+  static const std::map<std::string, OfficeApp> examples{{"excel-american", OfficeApp::excel},
+                                                         {"word", OfficeApp::word},
+                                                         {"powerpoint", OfficeApp::powerPoint}};
+  if (desktop.empty()) {
+    return desktop::ApplicationFixture::fromJson(desktop::exampleOfficeFixture(OfficeApp::excel),
+                                                 clock);
+  }
+  if (const auto example = examples.find(desktop); example != examples.end()) {
+    desktop::ExampleOptions options;
+    options.american = true;
+    return desktop::ApplicationFixture::fromJson(
+        desktop::exampleOfficeFixture(example->second, options), clock);
+  }
+  return desktop::ApplicationFixture::fromFile(desktop, clock);
+}
+
 int run(const Options& options) {
   desktop::ManualClock clock;
-  desktop::LoadedApplication loaded =
-      options.desktop.empty() ? desktop::ApplicationFixture::fromJson(
-                                    desktop::exampleOfficeFixture(OfficeApp::excel), clock)
-                              : desktop::ApplicationFixture::fromFile(options.desktop, clock);
+  desktop::LoadedApplication loaded = loadDesktop(options.desktop, clock);
   if (!loaded.application) {
     std::cerr << "velmora: cannot load the desktop: " << loaded.error << "\n";
     return 2;

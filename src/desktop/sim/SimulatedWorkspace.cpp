@@ -54,6 +54,20 @@ bool SimulatedWorkspace::activate(ProcessId pid) {
   return true;
 }
 
+bool SimulatedWorkspace::quit(ProcessId pid) {
+  std::lock_guard lock(mutex_);
+  const auto found = std::find_if(running_.begin(), running_.end(),
+                                  [&](const auto& app) { return app.pid == pid; });
+  if (found == running_.end()) {
+    return false;
+  }
+  running_.erase(found);
+  if (front_ == pid) {
+    front_.reset();
+  }
+  return true;
+}
+
 std::vector<RunningApplication> SimulatedWorkspace::runningApplications() const {
   std::lock_guard lock(mutex_);
   return running_;

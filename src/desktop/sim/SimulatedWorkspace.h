@@ -20,7 +20,10 @@ class SimulatedWorkspace final : public Workspace {
   // Brings a running application to the front. An application already in front is not activated
   // again; false when no such process runs.
   bool activate(ProcessId pid);
-  std::vector<RunningApplication> runningApplications() const;
+  // Ends a running application; the one in front leaves no application in front. False when no
+  // such process runs.
+  bool quit(ProcessId pid);
+  std::vector<RunningApplication> runningApplications() const override;
 
   std::optional<RunningApplication> frontmostApplication() const override;
   WorkspaceObservation observeActivations(
