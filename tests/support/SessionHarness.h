@@ -8,6 +8,7 @@
 #include "desktop/FileLocalizations.h"
 #include "desktop/InlineExecutor.h"
 #include "desktop/sim/ManualClock.h"
+#include "desktop/sim/SimulatedInput.h"
 #include "desktop/sim/SimulatedWorkspace.h"
 #include "engine/Session.h"
 #include "support/EventLog.h"
@@ -27,6 +28,10 @@ class LoggingKeys final : public KeyPosting {
   bool postKey(ProcessId pid, KeyCode key, bool down) override {
     log_.add("key " + std::to_string(key) + (down ? " down" : " up") + " to " +
              std::to_string(pid));
+    return true;
+  }
+  bool postEvent(ProcessId pid, const InputEvent& event) override {
+    log_.add("pass on " + desktop::describe(event) + " to " + std::to_string(pid));
     return true;
   }
 
