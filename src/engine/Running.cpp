@@ -123,6 +123,8 @@ std::optional<Level> Session::openListedMenu(const Shortcut& entry, const Elemen
 
 std::optional<Level> Session::press(const Element& element, const Ribbon& ribbon) {
   const auto dialogBefore = dialogName(ribbon);
+  // Read before the press: a menu item is gone once its menu closes.
+  const auto names = tableNames(element);
   waitForPress(element, ribbon, dialogBefore);
 
   for (const Element& ancestor : ancestors(element)) {
@@ -132,7 +134,6 @@ std::optional<Level> Session::press(const Element& element, const Ribbon& ribbon
     }
   }
 
-  const auto names = tableNames(element);
   if (std::any_of(names.begin(), names.end(), endsWithThreeDots)) {
     // A command that opens a dialog may show it late: watch for up to a second, sleeping only
     // while nothing has changed.
