@@ -180,6 +180,25 @@ TEST(ExampleExcelDialogs, ATapWithADialogInFrontLettersTheDialogNotTheRibbon) {
   EXPECT_EQ(screen.excel->events(), Texts{}) << "nothing is pressed to letter a dialog";
 }
 
+// One build of a dialog's level reads no attribute of one element twice, on any of the tabs.
+TEST(ExampleExcelDialogs, BuildingTheFormatCellsLevelReadsNoAttributeTwice) {
+  for (const std::string tab : {"1", "2", "3", "4", "5", "6"}) {
+    ExcelWithDialogs screen("Format Cells");
+    ASSERT_TRUE(screen.excel);
+    screen.type({tab});
+    screen.excel->watchRepeats();
+    const auto level =
+        screen.office.session().dialogLevel(Ribbon{screen.excel->applicationElement()});
+    ASSERT_TRUE(level) << tab;
+    std::string repeats;
+    for (const auto& read : screen.excel->repeatedReads()) {
+      repeats +=
+          " " + read.element + " " + read.attribute + " x" + std::to_string(read.times) + ";";
+    }
+    EXPECT_EQ(repeats, "") << "tab " << tab;
+  }
+}
+
 TEST(ExampleExcelDialogs, EscapeOnTheDialogLevelClosesTheDialog) {
   ExcelWithDialogs screen;
   ASSERT_TRUE(screen.excel);
