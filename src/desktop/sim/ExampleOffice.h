@@ -53,6 +53,9 @@ struct ExampleOptions {
   // The window in another language: what it shows for each British name it translates
   // (exampleLocalisedNames of ExampleBundle.h). Names it does not translate stay British.
   std::map<std::string, std::string> localised;
+  // Excel: the title of a dialog already in front when the window is made ("Format Cells"), with
+  // the id "dialog in front"; empty: none.
+  std::string dialogInFront;
 };
 
 // A whole Office window generated from the built-in tables: every main tab with an element for
