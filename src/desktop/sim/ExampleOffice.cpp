@@ -88,7 +88,6 @@ struct Piece {
 // The pieces of each place: the tab body (null) and each folded group's popover.
 using Pieces = std::map<const GroupFold*, std::vector<Piece>>;
 
-
 class Builder {
  public:
   Builder(OfficeApp app, const ExampleOptions& options)
