@@ -224,6 +224,8 @@ ActionOutcome SimulatedTree::perform(SimulatedElement& element, std::string_view
 void SimulatedTree::press(SimulatedElement& element, TimePoint now) {
   if (element.selects) {
     selectLater(element, now);
+  } else if (hasRole(element, "AXRadioButton") || hasRole(element, "AXCheckBox")) {
+    choose(element);
   }
   if (element.closes) {
     closeAround(element);
@@ -273,6 +275,23 @@ void SimulatedTree::closePopoversLeftBy(const SimulatedElement* focus) {
       closeFrom(i);
     }
   }
+}
+
+// A radio button is chosen and its siblings let go; a check box changes over.
+void SimulatedTree::choose(SimulatedElement& element) {
+  if (hasRole(element, "AXCheckBox")) {
+    const auto* now = element.value ? std::get_if<std::int64_t>(&*element.value) : nullptr;
+    element.value = std::int64_t{now != nullptr && *now != 0 ? 0 : 1};
+    return;
+  }
+  if (element.parent != nullptr) {
+    for (SimulatedElement* sibling : element.parent->children) {
+      if (hasRole(*sibling, "AXRadioButton") && !sibling->selects) {
+        sibling->value = std::int64_t{0};
+      }
+    }
+  }
+  element.value = std::int64_t{1};
 }
 
 // Opening -------------------------------------------------------------------------------------
