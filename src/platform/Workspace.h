@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -13,21 +14,35 @@ struct RunningApplication {
   ProcessId pid = 0;
   std::optional<std::string> bundleIdentifier;
   std::string name;
+  // The folder of the application's bundle, when it has one.
+  std::optional<std::string> bundleFolder = std::nullopt;
   bool operator==(const RunningApplication&) const = default;
 };
 
 using WorkspaceObservation = std::uint64_t;
 
-// The running applications as the window system sees them.
+// The running applications as the window system sees them, and the opening of applications and
+// addresses.
 class Workspace {
  public:
   virtual ~Workspace() = default;
   virtual std::optional<RunningApplication> frontmostApplication() const = 0;
+  // Every running application, in the system's order.
+  virtual std::vector<RunningApplication> runningApplications() const = 0;
+
+  // Opens the application of the bundle folder (activating it when it runs already); `opened`
+  // runs later, on any thread, with whether it was opened.
+  virtual void openApplication(const std::string& bundleFolder,
+                               std::function<void(bool opened)> opened) = 0;
+  // Opens a web or settings address in the application that handles it; false when none does.
+  virtual bool open(const std::string& address) = 0;
 
   // Calls `activated` on the main thread with every application that comes to the front, until
   // the observation is removed.
   virtual WorkspaceObservation observeActivations(
       std::function<void(const RunningApplication&)> activated) = 0;
+  // Calls `willPowerOff` on the main thread when the system announces that it powers off.
+  virtual WorkspaceObservation observePowerOff(std::function<void()> willPowerOff) = 0;
   // Removing an observation twice, or one never made, does nothing.
   virtual void removeObservation(WorkspaceObservation observation) = 0;
 };
