@@ -26,6 +26,7 @@ struct Desk {
   const InputState& input;
   const SystemUptime& uptime;
   Usage& usage;
+  UpdateFramework& updateFramework;
 };
 
 // One running copy of Velmora: its process, application object and delegate, and the parts of
@@ -37,7 +38,7 @@ class VelmoraCopy {
               const ProcessInfo& process)
       : pid(processId),
         firstSession(desk.defaults, calls),
-        updater(calls),
+        updater(desk.updateFramework, bundle, desk.workspace),
         feedbackWindow(calls),
         // Read once, before the delegate is made.
         delegate(AppServices{application,

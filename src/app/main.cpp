@@ -1,13 +1,15 @@
 // The velmora program: launches Velmora as a user's Mac would, on a simulated desktop, and prints
 // what a user would see.
 //
-//   velmora [--desktop FILE] [--script FILE] [--png FILE] [--home DIR] [--launched-from PATH]
-//           [--real-time] [--letters-on-disabled]
+//   velmora [--desktop NAME|FILE] [--script FILE] [--png FILE] [--home DIR]
+//           [--launched-from PATH] [--real-time] [--letters-on-disabled]
 //
 // The desktop is the built-in example (a British-English Excel window in front, Safari running
-// behind it) unless FILE describes another Office application. Velmora starts as at a login: it
-// asks for the Accessibility permission (off at first on the simulated desktop), puts its item in
-// the menu bar and waits. Its user defaults persist in the user's configuration folder (under
+// behind it) unless --desktop names another: "excel-american", "word" or "powerpoint" (American
+// English windows made from the tables), or a FILE that describes another Office application.
+// Velmora starts as at a login: it asks for the Accessibility permission (off at first on the
+// simulated desktop), puts its item in the menu bar and waits. Its user defaults persist in the
+// user's configuration folder (under
 // --home DIR when given, else $XDG_CONFIG_HOME or $HOME/.config), so the first launch happens
 // once; --launched-from gives the bundle another place, such as "/Volumes/Velmora/Velmora.app".
 //
@@ -78,6 +80,7 @@
 #include "desktop/sim/SimulatedInput.h"
 #include "desktop/sim/SimulatedScreens.h"
 #include "desktop/sim/SimulatedTerminationSignal.h"
+#include "desktop/sim/SimulatedUpdateFramework.h"
 #include "desktop/sim/SimulatedWorkspace.h"
 #include "desktop/sim/UsLayout.h"
 #include "engine/Accessibility.h"
@@ -422,8 +425,9 @@ class SimulatedMac {
   std::unique_ptr<Usage> usage_ =
       makeUsage(defaults_, bundle_.infoText("CFBundleShortVersionString").value_or("0"));
   PrintingCounts counts_{*usage_};
-  Desk desk_{statusBar_, workspace_, accessibility_, loginItems_, defaults_, loops_, alerts_,
-             sharing_,   windows_,   screens_,       input_,      uptime_,   *usage_};
+  desktop::SimulatedUpdateFramework updates_;
+  Desk desk_{statusBar_, workspace_, accessibility_, loginItems_, defaults_, loops_,  alerts_,
+             sharing_,   windows_,   screens_,       input_,      uptime_,   *usage_, updates_};
   std::unique_ptr<VelmoraCopy> velmora_;
   std::unique_ptr<BundleAt> secondBundle_;
   desktop::SimulatedTerminationSignal secondTermination_{loops_.main()};
@@ -474,6 +478,7 @@ SimulatedMac::SimulatedMac(const Options& options,
     }
     std::cout << "\n";
   };
+  updates_.onCheck = [] { std::cout << "  the update framework checks for updates\n"; };
   sharing_.onShown = [](const std::vector<SharedItem>& items) {
     std::cout << "  sharing picker:";
     for (const SharedItem& item : items) {
@@ -525,7 +530,7 @@ void SimulatedMac::launch() {
   };
   settle();
   report();
-  if (velmora_->delegate.isListening || exitStatus()) {
+  if (exitStatus()) {
     return;
   }
   std::cout << office_->process().name << " is in front; Safari runs behind it.\n";
@@ -803,11 +808,26 @@ void SimulatedMac::saveScreen() {
   }
 }
 
+// The example windows a user can ask for by name; anything else names a fixture file.
+desktop::LoadedApplication loadNamedDesktop(const std::string& desktop, Clock& clock) {
+  static const std::map<std::string, OfficeApp> examples{{"excel-american", OfficeApp::excel},
+                                                         {"word", OfficeApp::word},
+                                                         {"powerpoint", OfficeApp::powerPoint}};
+  if (desktop.empty()) {
+    return desktop::ApplicationFixture::fromJson(desktop::exampleOfficeFixture(OfficeApp::excel),
+                                                 clock);
+  }
+  if (const auto example = examples.find(desktop); example != examples.end()) {
+    desktop::ExampleOptions options;
+    options.american = true;
+    return desktop::ApplicationFixture::fromJson(
+        desktop::exampleOfficeFixture(example->second, options), clock);
+  }
+  return desktop::ApplicationFixture::fromFile(desktop, clock);
+}
+
 std::optional<desktop::LoadedApplication> loadDesktop(const Options& options, Clock& clock) {
-  desktop::LoadedApplication loaded =
-      options.desktop.empty() ? desktop::ApplicationFixture::fromJson(
-                                    desktop::exampleOfficeFixture(OfficeApp::excel), clock)
-                              : desktop::ApplicationFixture::fromFile(options.desktop, clock);
+  desktop::LoadedApplication loaded = loadNamedDesktop(options.desktop, clock);
   if (!loaded.application) {
     std::cerr << "velmora: cannot load the desktop: " << loaded.error << "\n";
     return std::nullopt;

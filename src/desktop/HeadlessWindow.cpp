@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "desktop/HeadlessWindowSystem.h"
+#include "desktop/SystemColors.h"
+#include "desktop/TextInput.h"
 #include "platform/Path.h"
+#include "platform/TextView.h"
 
 namespace velmora::desktop {
 
@@ -129,6 +132,104 @@ void HeadlessWindow::orderOut() {
   system_.takeOff(this);
 }
 
+void HeadlessWindow::center() {
+  const std::optional<Screen> screen = system_.mainScreen();
+  if (!screen) {
+    return;
+  }
+  const Rect& area = screen->visibleFrame.isEmpty() ? screen->frame : screen->visibleFrame;
+  // A little above the middle: a third of the spare height above the window, two thirds below.
+  const double spare = area.height() - frame_.height();
+  setFrame({area.midX() - frame_.width() / 2, area.minY() + spare * 2 / 3, frame_.width(),
+            frame_.height()},
+           false);
+}
+
+void HeadlessWindow::fitToContent() {
+  if (!contentView_) {
+    return;
+  }
+  const Size size = contentView_->constrainedFittingSize();
+  setFrame({frame_.minX(), frame_.maxY() - size.height, size.width, size.height}, true);
+}
+
+void HeadlessWindow::makeKeyAndOrderFront() {
+  orderFrontRegardless();
+  system_.makeKey(this);
+}
+
+bool HeadlessWindow::isKeyWindow() const {
+  return system_.keyWindow() == this;
+}
+
+bool HeadlessWindow::makeFirstResponder(View* view) {
+  if (view != nullptr && (!view->acceptsFirstResponder() || view->window() != this)) {
+    return false;
+  }
+  firstResponder_ = view;
+  return true;
+}
+
+namespace {
+
+TextInput* textInputOf(View* view) {
+  if (view == nullptr || view->isHiddenOrHasHiddenAncestor()) {
+    return nullptr;
+  }
+  return dynamic_cast<TextInput*>(view);
+}
+
+Button* buttonWithKey(View& root, KeyEquivalent key) {
+  if (root.isHidden()) {
+    return nullptr;
+  }
+  if (auto* button = dynamic_cast<Button*>(&root);
+      button != nullptr && button->keyEquivalent() == key && button->isEnabled()) {
+    return button;
+  }
+  for (const auto& subview : root.subviews()) {
+    if (Button* found = buttonWithKey(*subview, key)) {
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool HeadlessWindow::type(std::string_view text) {
+  TextInput* input = textInputOf(firstResponder_);
+  if (input == nullptr) {
+    return false;
+  }
+  input->insertText(text);
+  return true;
+}
+
+bool HeadlessWindow::deleteBackward() {
+  TextInput* input = textInputOf(firstResponder_);
+  if (input == nullptr) {
+    return false;
+  }
+  input->deleteBackward();
+  return true;
+}
+
+bool HeadlessWindow::pressKey(KeyEquivalent key) {
+  if (key == KeyEquivalent::none) {
+    return false;
+  }
+  if (key == KeyEquivalent::returnKey && dynamic_cast<TextView*>(firstResponder_) != nullptr) {
+    return type("\n");
+  }
+  Button* button = contentView_ ? buttonWithKey(*contentView_, key) : nullptr;
+  if (button == nullptr) {
+    return false;
+  }
+  button->performClick();
+  return true;
+}
+
 Appearance HeadlessWindow::effectiveAppearance() const {
   return system_.display().appearance();
 }
@@ -139,8 +240,10 @@ void HeadlessWindow::render(GraphicsContext& context) {
   context.clip(bounds);
   context.setAlpha(alpha_);
   context.beginTransparencyLayer();
-  const Color background =
-      options_.isOpaque ? options_.background.withAlpha(1) : options_.background;
+  const Color chosen = options_.backgroundColor
+                           ? systemColor(*options_.backgroundColor, effectiveAppearance())
+                           : options_.background;
+  const Color background = options_.isOpaque ? chosen.withAlpha(1) : chosen;
   if (background.alpha > 0) {
     context.fill(Path::rect(bounds), background);
   }

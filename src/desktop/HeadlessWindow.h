@@ -5,7 +5,10 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
+#include <string_view>
 
+#include "platform/Button.h"
 #include "platform/Executor.h"
 #include "platform/GraphicsContext.h"
 #include "platform/Window.h"
@@ -34,6 +37,24 @@ class HeadlessWindow final : public Window {
   void orderOut() override;
   bool isVisible() const override { return isVisible_; }
   Appearance effectiveAppearance() const override;
+  const std::string& title() const override { return title_; }
+  void setTitle(std::string title) override { title_ = std::move(title); }
+  void center() override;
+  void fitToContent() override;
+  void makeKeyAndOrderFront() override;
+  bool isKeyWindow() const override;
+  bool makeFirstResponder(View* view) override;
+  View* firstResponder() const override { return firstResponder_; }
+
+  // What the user does at the keyboard while the window is key. Typed text goes to the first
+  // responder when it takes text; false when nothing took it.
+  bool type(std::string_view text);
+  // Deletes the last character of the first responder's text.
+  bool deleteBackward();
+  // Return goes into a text view that has the keyboard as a line break; otherwise Return and
+  // Escape press the shown, enabled button of the window that has them as key equivalent.
+  // False when nothing took the key (the system would beep).
+  bool pressKey(KeyEquivalent key);
 
   const WindowOptions& options() const { return options_; }
   // Whether an alpha animation is under way.
@@ -64,6 +85,8 @@ class HeadlessWindow final : public Window {
   double alpha_;
   bool isVisible_ = false;
   int displayCount_ = 0;
+  std::string title_;
+  View* firstResponder_ = nullptr;
   std::shared_ptr<View> contentView_;
   std::optional<Animation> animation_;
   std::uint64_t animationGeneration_ = 0;

@@ -2,9 +2,15 @@
 
 #include <algorithm>
 
+#include "desktop/HeadlessButton.h"
 #include "desktop/HeadlessLabel.h"
+#include "desktop/HeadlessStackView.h"
+#include "desktop/HeadlessTextField.h"
+#include "desktop/HeadlessTextView.h"
 #include "desktop/HeadlessVisualEffectView.h"
 #include "desktop/ImageCanvas.h"
+#include "desktop/SystemColors.h"
+#include "platform/Path.h"
 
 namespace velmora::desktop {
 
@@ -26,6 +32,33 @@ std::shared_ptr<VisualEffectView> HeadlessWindowSystem::makeVisualEffectView() {
 
 std::shared_ptr<Label> HeadlessWindowSystem::makeLabel(std::string text) {
   return std::make_shared<HeadlessLabel>(fonts_, std::move(text));
+}
+
+std::shared_ptr<TextField> HeadlessWindowSystem::makeTextField() {
+  return std::make_shared<HeadlessTextField>(fonts_);
+}
+
+ScrollableTextView HeadlessWindowSystem::makeScrollableTextView() {
+  auto text = std::make_shared<HeadlessTextView>(fonts_);
+  auto scroll = std::make_shared<HeadlessScrollView>(text);
+  return {std::move(scroll), std::move(text)};
+}
+
+std::shared_ptr<Button> HeadlessWindowSystem::makeButton(ButtonKind kind, std::string title) {
+  return std::make_shared<HeadlessButton>(fonts_, kind, std::move(title));
+}
+
+std::shared_ptr<StackView> HeadlessWindowSystem::makeStackView(StackOrientation orientation) {
+  return std::make_shared<HeadlessStackView>(orientation);
+}
+
+void HeadlessWindowSystem::activateIgnoringOtherApps() {
+  isActive_ = true;
+  ++activationCount_;
+}
+
+std::optional<Screen> HeadlessWindowSystem::mainScreen() const {
+  return screens_ != nullptr ? screens_->mainScreen() : std::nullopt;
 }
 
 std::vector<HeadlessWindow*> HeadlessWindowSystem::visibleWindows() const {
@@ -53,18 +86,52 @@ bool HeadlessWindowSystem::saveWindowPng(HeadlessWindow& window, const std::file
   if (window.frame().isEmpty()) {
     return false;
   }
-  ImageCanvas canvas(window.frame().size, scale, fonts_);
+  const bool titled = (window.options().style & windowStyle::titled) != 0;
+  const Size size{window.frame().width(), window.frame().height() + (titled ? titleBarHeight : 0)};
+  ImageCanvas canvas(size, scale, fonts_);
   window.render(canvas.context());
+  if (titled) {
+    drawTitleBar(canvas.context(), window);
+  }
   return canvas.writePng(file);
 }
 
+void HeadlessWindowSystem::drawTitleBar(GraphicsContext& context,
+                                        const HeadlessWindow& window) const {
+  const Appearance appearance = window.effectiveAppearance();
+  const Rect bar{0, window.frame().height(), window.frame().width(), titleBarHeight};
+  context.fill(Path::rect(bar), isDark(appearance) ? Color::white(0.24) : Color::white(0.9));
+  context.fill(Path::rect({bar.minX(), bar.minY(), bar.width(), 1}),
+               isDark(appearance) ? Color::black(0.6) : Color::black(0.12));
+  // The close, minimise and zoom buttons; only those the window's style has are coloured.
+  const WindowStyle style = window.options().style;
+  const Color colours[] = {{1, 0.37, 0.34, 1}, {1, 0.74, 0.18, 1}, {0.16, 0.78, 0.25, 1}};
+  const bool present[] = {(style & windowStyle::closable) != 0,
+                          (style & windowStyle::miniaturizable) != 0,
+                          (style & windowStyle::resizable) != 0};
+  for (int i = 0; i < 3; ++i) {
+    const Rect light{8.0 + 20.0 * i, bar.midY() - 6, 12, 12};
+    context.fill(Path::roundedRect(light, 6, 6),
+                 present[i] ? colours[i]
+                            : (isDark(appearance) ? Color::white(1, 0.15) : Color::black(0.12)));
+  }
+  const Font font{13, FontWeight::semibold};
+  const double width = fonts_.textWidth(window.title(), font);
+  context.drawText(
+      StyledText{window.title(), font, systemColor(SystemColor::label, appearance), {}},
+      {(bar.width() - width) / 2, bar.midY() - fonts_.lineHeight(font) / 2});
+}
+
 void HeadlessWindowSystem::bringToFront(HeadlessWindow* window) {
-  takeOff(window);
+  std::erase(ordered_, window);
   ordered_.push_back(window);
 }
 
 void HeadlessWindowSystem::takeOff(HeadlessWindow* window) {
   std::erase(ordered_, window);
+  if (keyWindow_ == window) {
+    keyWindow_ = nullptr;
+  }
 }
 
 void HeadlessWindowSystem::forget(HeadlessWindow* window) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/DisplaySettings.h"
 #include "platform/Executor.h"
 #include "platform/GraphicsContext.h"
+#include "platform/Screens.h"
 #include "platform/WindowSystem.h"
 
 namespace velmora::desktop {
@@ -28,6 +30,22 @@ class HeadlessWindowSystem final : public WindowSystem {
   std::unique_ptr<Window> makeWindow(const WindowOptions& options) override;
   std::shared_ptr<VisualEffectView> makeVisualEffectView() override;
   std::shared_ptr<Label> makeLabel(std::string text) override;
+  std::shared_ptr<TextField> makeTextField() override;
+  ScrollableTextView makeScrollableTextView() override;
+  std::shared_ptr<Button> makeButton(ButtonKind kind, std::string title) override;
+  std::shared_ptr<StackView> makeStackView(StackOrientation orientation) override;
+  void activateIgnoringOtherApps() override;
+
+  // Whether the program is the active application: since it last activated itself, until another
+  // application was made active.
+  bool isActive() const { return isActive_; }
+  void resignActive() { isActive_ = false; }
+  int activationCount() const { return activationCount_; }
+  // The window that has the keyboard; none when it went off screen.
+  HeadlessWindow* keyWindow() const { return keyWindow_; }
+  // Where windows are centred; without screens a window stays where it is.
+  void setScreens(const Screens* screens) { screens_ = screens; }
+  std::optional<Screen> mainScreen() const;
   Point mouseLocation() const override { return mouse_; }
   // The simulated mouse moves only when a test or the program moves it.
   void moveMouse(Point location) { mouse_ = location; }
@@ -40,8 +58,10 @@ class HeadlessWindowSystem final : public WindowSystem {
   // Draws the windows on screen that meet the area (global coordinates), back to front, into a
   // context whose user-space origin is the area's lower-left corner.
   void drawArea(GraphicsContext& context, const Rect& area) const;
+  // A titled window is drawn with its title bar above its content.
   bool saveWindowPng(HeadlessWindow& window, const std::filesystem::path& file,
                      double scale = 1) const;
+  static constexpr double titleBarHeight = 28;
 
   Timers& timers() const { return timers_; }
   Executor& mainThread() const { return mainThread_; }
@@ -53,6 +73,8 @@ class HeadlessWindowSystem final : public WindowSystem {
   void bringToFront(HeadlessWindow* window);
   void takeOff(HeadlessWindow* window);
   void forget(HeadlessWindow* window);
+  void makeKey(HeadlessWindow* window) { keyWindow_ = window; }
+  void drawTitleBar(GraphicsContext& context, const HeadlessWindow& window) const;
 
   Timers& timers_;
   Executor& mainThread_;
@@ -62,6 +84,10 @@ class HeadlessWindowSystem final : public WindowSystem {
   // Ordered-in windows, each once, most recently ordered front last.
   std::vector<HeadlessWindow*> ordered_;
   Point mouse_;
+  HeadlessWindow* keyWindow_ = nullptr;
+  const Screens* screens_ = nullptr;
+  bool isActive_ = false;
+  int activationCount_ = 0;
 };
 
 }  // namespace velmora::desktop

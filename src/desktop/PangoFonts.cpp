@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <tuple>
 
 namespace velmora::desktop {
 
@@ -31,7 +32,7 @@ struct FontDescriptionFree {
 std::unique_ptr<PangoFontDescription, FontDescriptionFree> describe(const Font& font) {
   std::unique_ptr<PangoFontDescription, FontDescriptionFree> description(
       pango_font_description_new());
-  pango_font_description_set_family(description.get(), "Sans");
+  pango_font_description_set_family(description.get(), font.monospaced ? "Monospace" : "Sans");
   pango_font_description_set_weight(description.get(), pangoWeight(font.weight));
   pango_font_description_set_absolute_size(description.get(), font.size * PANGO_SCALE);
   return description;
@@ -106,8 +107,31 @@ double PangoFonts::lineHeight(const Font& font) const {
   return static_cast<double>(logical.height) / PANGO_SCALE;
 }
 
+std::vector<std::string> PangoFonts::wrappedLines(std::string_view text, const Font& font,
+                                                  double width) const {
+  auto laidOut = layout(measuring_.get(), StyledText{std::string(text), font, {}, {}});
+  pango_layout_set_width(laidOut.get(), static_cast<int>(std::max(1.0, width) * PANGO_SCALE));
+  pango_layout_set_wrap(laidOut.get(), PANGO_WRAP_WORD_CHAR);
+  std::vector<std::string> lines;
+  for (GSList* line = pango_layout_get_lines_readonly(laidOut.get()); line != nullptr;
+       line = line->next) {
+    const auto* laid = static_cast<PangoLayoutLine*>(line->data);
+    std::string piece(text.substr(static_cast<std::size_t>(laid->start_index),
+                                  static_cast<std::size_t>(laid->length)));
+    // A line break ends its line and is not drawn.
+    while (!piece.empty() && (piece.back() == '\n' || piece.back() == '\r')) {
+      piece.pop_back();
+    }
+    lines.push_back(std::move(piece));
+  }
+  if (lines.empty()) {
+    lines.emplace_back();
+  }
+  return lines;
+}
+
 FontMetrics PangoFonts::metrics(const Font& font) const {
-  const auto key = std::make_pair(font.size, font.weight);
+  const auto key = std::make_tuple(font.size, font.weight, font.monospaced);
   if (auto found = metrics_.find(key); found != metrics_.end()) {
     return found->second;
   }

@@ -3,7 +3,11 @@
 #include <pango/pangocairo.h>
 
 #include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "desktop/GObjectPtr.h"
 #include "platform/Fonts.h"
@@ -22,6 +26,10 @@ class PangoFonts final : public Fonts {
   FontMetrics metrics(const Font& font) const override;
   // The height of one line of text in the font.
   double lineHeight(const Font& font) const;
+  // The text broken into the lines that fit the width: at spaces where it can, else inside a word,
+  // and at every line break (which the lines leave out). At least one line, maybe empty.
+  std::vector<std::string> wrappedLines(std::string_view text, const Font& font,
+                                        double width) const;
 
   // A drawing context of this font map, set up like the one that measures.
   GObjectPtr<PangoContext> makeContext() const;
@@ -31,7 +39,7 @@ class PangoFonts final : public Fonts {
  private:
   GObjectPtr<PangoFontMap> fontMap_;
   GObjectPtr<PangoContext> measuring_;
-  mutable std::map<std::pair<double, FontWeight>, FontMetrics> metrics_;
+  mutable std::map<std::tuple<double, FontWeight, bool>, FontMetrics> metrics_;
 };
 
 }  // namespace velmora::desktop

@@ -6,10 +6,12 @@ namespace velmora {
 
 enum class FontWeight { regular, medium, semibold, bold };
 
-// The system's user-interface font at a size in points and a weight.
+// The system's user-interface font at a size in points and a weight; its monospaced form sets
+// every character at one width.
 struct Font {
   double size = 13;
   FontWeight weight = FontWeight::regular;
+  bool monospaced = false;
   bool operator==(const Font&) const = default;
 };
 

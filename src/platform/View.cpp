@@ -11,7 +11,35 @@ void View::draw(GraphicsContext&) {}
 
 void View::setFrame(const Rect& frame) {
   frame_ = frame;
-  layOutPinned();
+  layOut();
+}
+
+double View::fittingHeight(double) const {
+  return fittingSize().height;
+}
+
+Size View::constrainedFittingSize() const {
+  if (fixedWidth_) {
+    return {*fixedWidth_, fixedHeight_ ? *fixedHeight_ : fittingHeight(*fixedWidth_)};
+  }
+  const Size natural = fittingSize();
+  return {natural.width, fixedHeight_ ? *fixedHeight_ : natural.height};
+}
+
+void View::setHidden(bool hidden) {
+  if (isHidden_ != hidden) {
+    isHidden_ = hidden;
+    setNeedsDisplay();
+  }
+}
+
+bool View::isHiddenOrHasHiddenAncestor() const {
+  for (const View* view = this; view != nullptr; view = view->superview_) {
+    if (view->isHidden_) {
+      return true;
+    }
+  }
+  return false;
 }
 
 Size View::fittingSize() const {
@@ -27,6 +55,9 @@ void View::display(GraphicsContext& context) {
   draw(context);
   needsDisplay_ = false;
   for (const auto& subview : subviews_) {
+    if (subview->isHidden()) {
+      continue;
+    }
     context.saveState();
     context.translateBy(subview->frame().minX(), subview->frame().minY());
     context.clip(subview->bounds());
@@ -46,11 +77,11 @@ void View::addSubview(std::shared_ptr<View> view, const EdgeInsets& pinnedAt) {
   pinned_ = view.get();
   pinnedAt_ = pinnedAt;
   addSubview(std::move(view));
-  layOutPinned();
+  layOut();
 }
 
 // Unflipped coordinates: the bottom inset is the subview's origin.
-void View::layOutPinned() {
+void View::layOut() {
   if (pinned_ == nullptr) {
     return;
   }

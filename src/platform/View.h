@@ -31,13 +31,42 @@ class View {
   View& operator=(const View&) = delete;
 
   const Rect& frame() const { return frame_; }
-  // Also moves a pinned subview with the new size.
+  // Also lays out the subviews for the new size (`layOut`).
   void setFrame(const Rect& frame);
   Rect bounds() const { return {0, 0, frame_.width(), frame_.height()}; }
 
   // The smallest size that shows the content whole: a pinned subview's fitting size with its
   // insets; zero for a view that has no content size of its own.
   virtual Size fittingSize() const;
+  // The height the view needs when it is given the width: the fitting height unless the content
+  // flows into lines (wrapping text, stacks of it).
+  virtual double fittingHeight(double width) const;
+
+  // Places the subviews in the view's bounds; runs at every change of frame. Holds a pinned
+  // subview at its insets unless a subclass lays out otherwise.
+  virtual void layOut();
+
+  // A hidden view is not drawn, takes no clicks or keys and takes no room in a stack.
+  void setHidden(bool hidden);
+  bool isHidden() const { return isHidden_; }
+  // Whether the view or one of its superviews is hidden.
+  bool isHiddenOrHasHiddenAncestor() const;
+
+  // Sizes that layouts keep to whatever the content's fitting size, as width and height
+  // constraints hold a view.
+  void setFixedWidth(std::optional<double> width) { fixedWidth_ = width; }
+  std::optional<double> fixedWidth() const { return fixedWidth_; }
+  void setFixedHeight(std::optional<double> height) { fixedHeight_ = height; }
+  std::optional<double> fixedHeight() const { return fixedHeight_; }
+  // A view that gives way: a stack hands its spare room along its axis to such views (an empty
+  // view that pushes the buttons after it to the far end, say).
+  void setStretches(bool stretches) { stretches_ = stretches; }
+  bool stretches() const { return stretches_; }
+  // The fitting size with the fixed sizes in force; a fixed width decides the height.
+  Size constrainedFittingSize() const;
+
+  // Whether the view can take the keyboard (text fields and text views).
+  virtual bool acceptsFirstResponder() const { return false; }
 
   // Draws the view's own content in its bounds; subviews are drawn afterwards, over it.
   virtual void draw(GraphicsContext& context);
@@ -65,9 +94,11 @@ class View {
   void setWindow(Window* window) { window_ = window; }
 
  private:
-  void layOutPinned();
-
   Rect frame_;
+  bool isHidden_ = false;
+  bool stretches_ = false;
+  std::optional<double> fixedWidth_;
+  std::optional<double> fixedHeight_;
   bool needsDisplay_ = true;
   View* pinned_ = nullptr;
   EdgeInsets pinnedAt_;

@@ -3,11 +3,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/Appearance.h"
 #include "platform/Clock.h"
 #include "platform/Color.h"
 #include "platform/Geometry.h"
+#include "platform/SystemColor.h"
 #include "platform/View.h"
 
 namespace velmora {
@@ -51,6 +54,8 @@ struct WindowOptions {
   // A window that is not opaque lets what lies behind it show through its clear parts.
   bool isOpaque = true;
   Color background = Color::white(0.93);
+  // A background that follows the appearance, in place of the fixed one.
+  std::optional<SystemColor> backgroundColor;
   bool ignoresMouseEvents = false;
   double alpha = 1;
 };
@@ -81,6 +86,24 @@ class Window {
   virtual bool isVisible() const = 0;
 
   virtual Appearance effectiveAppearance() const = 0;
+
+  // Shown in the title bar of a titled window.
+  virtual const std::string& title() const = 0;
+  virtual void setTitle(std::string title) = 0;
+
+  // Places the window a little above the middle of the main screen's visible area.
+  virtual void center() = 0;
+  // Gives the window the content view's fitting size, its top edge staying where it is, and lays
+  // the content out again: after rows were shown or hidden, or texts changed.
+  virtual void fitToContent() = 0;
+
+  // Shows the window in front of the others of its level and gives it the keyboard.
+  virtual void makeKeyAndOrderFront() = 0;
+  virtual bool isKeyWindow() const = 0;
+  // The view of the window that takes the keys typed into it; false (and no change) when the view
+  // cannot take them or is not in this window.
+  virtual bool makeFirstResponder(View* view) = 0;
+  virtual View* firstResponder() const = 0;
 };
 
 }  // namespace velmora

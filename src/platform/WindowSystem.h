@@ -3,8 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/Button.h"
 #include "platform/Geometry.h"
 #include "platform/Label.h"
+#include "platform/StackView.h"
+#include "platform/TextField.h"
+#include "platform/TextView.h"
 #include "platform/VisualEffectView.h"
 #include "platform/Window.h"
 
@@ -18,6 +22,19 @@ class WindowSystem {
   virtual std::unique_ptr<Window> makeWindow(const WindowOptions& options) = 0;
   virtual std::shared_ptr<VisualEffectView> makeVisualEffectView() = 0;
   virtual std::shared_ptr<Label> makeLabel(std::string text) = 0;
+  // A label that breaks its text into lines at the width it is given.
+  std::shared_ptr<Label> makeWrappingLabel(std::string text) {
+    auto label = makeLabel(std::move(text));
+    label->setWraps(true);
+    return label;
+  }
+  virtual std::shared_ptr<TextField> makeTextField() = 0;
+  virtual ScrollableTextView makeScrollableTextView() = 0;
+  virtual std::shared_ptr<Button> makeButton(ButtonKind kind, std::string title) = 0;
+  virtual std::shared_ptr<StackView> makeStackView(StackOrientation orientation) = 0;
+
+  // Makes this application the active one, even while another is in front.
+  virtual void activateIgnoringOtherApps() = 0;
   // Where the mouse is, in global window-system coordinates (origin at the first screen's lower
   // left, y upwards).
   virtual Point mouseLocation() const = 0;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,8 +16,11 @@ struct RunningApplication {
   ProcessId pid = 0;
   std::optional<std::string> bundleIdentifier;
   std::string name;
-  // The folder of the application's bundle, when it has one.
-  std::optional<std::string> bundleFolder = std::nullopt;
+  // The application's bundle folder ("…/Microsoft Excel.app"); absent for a process without one.
+  std::optional<std::filesystem::path> bundleFolder = std::nullopt;
+  // When the process was launched; absent when the system does not say. A process identifier can
+  // come back for another launch, so the two together name one run of an application.
+  std::optional<std::chrono::system_clock::time_point> launchDate = std::nullopt;
   bool operator==(const RunningApplication&) const = default;
 };
 
@@ -27,12 +32,22 @@ class Workspace {
  public:
   virtual ~Workspace() = default;
   virtual std::optional<RunningApplication> frontmostApplication() const = 0;
-  // Every running application, in the system's order.
+  // Every running application, in launch order.
   virtual std::vector<RunningApplication> runningApplications() const = 0;
+
+  // The running application of a process; absent when no such process runs.
+  std::optional<RunningApplication> runningApplication(ProcessId pid) const {
+    for (RunningApplication& application : runningApplications()) {
+      if (application.pid == pid) {
+        return std::move(application);
+      }
+    }
+    return std::nullopt;
+  }
 
   // Opens the application of the bundle folder (activating it when it runs already); `opened`
   // runs later, on any thread, with whether it was opened.
-  virtual void openApplication(const std::string& bundleFolder,
+  virtual void openApplication(const std::filesystem::path& bundleFolder,
                                std::function<void(bool opened)> opened) = 0;
   // Opens a web or settings address in the application that handles it; false when none does.
   virtual bool open(const std::string& address) = 0;

@@ -69,7 +69,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   }
   services_.mainTimers.every(permissionInterval, [this] { followPermission(); });
   services_.mainTimers.every(usageInterval, [this] { reportUsage(); });
-  services_.calls.record("Usage.launched");
+  services_.usage.launched(services_.clock.now());
   sendUsage();
   noteStillAlive(isListening);
   services_.mainTimers.every(aliveInterval, [this] { noteStillAlive(isListening); });
@@ -158,15 +158,15 @@ void AppDelegate::watchTermination() {
 }
 
 void AppDelegate::reportUsage() {
-  services_.calls.record("Usage.checkStillRunning");
-  sendUsage();
+  services_.mainQueue.post([this] {
+    services_.usage.checkStillRunning(services_.clock.now());
+    spawn(services_.usage.send());
+  });
 }
 
 void AppDelegate::noteStillAlive(bool permissionOn) {
-  services_.mainQueue.post([this, permissionOn] {
-    services_.calls.record(std::string("Usage.stillAlive ") +
-                           (permissionOn ? "permission on" : "permission off"));
-  });
+  services_.mainQueue.post(
+      [this, permissionOn] { services_.usage.stillAlive(permissionOn, services_.clock.now()); });
 }
 
 void AppDelegate::sendUsage() {

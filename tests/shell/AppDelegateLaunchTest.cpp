@@ -299,10 +299,26 @@ TEST(AppDelegateLaunchTest, ThreeTimersRunForTheWholeRun) {
 TEST(AppDelegateLaunchTest, HeartbeatCarriesThePermissionOfItsMoment) {
   AppHarness desk;
   desk.launch();
-  EXPECT_EQ(desk.calls.calls().back(), "Usage.stillAlive permission on");
+  EXPECT_EQ(desk.defaults.boolean("usageAlivePermission"), true);
+  EXPECT_EQ(desk.defaults.date("usageAlive"), desk.clock.now());
   desk.accessibility.trusted = false;
-  desk.passTime(10s);
-  EXPECT_EQ(desk.calls.calls().back(), "Usage.stillAlive permission off");
+  desk.passTime(9s);
+  EXPECT_EQ(desk.defaults.boolean("usageAlivePermission"), true);
+  desk.passTime(1s);
+  EXPECT_EQ(desk.defaults.boolean("usageAlivePermission"), false);
+  EXPECT_EQ(desk.defaults.date("usageAlive"), desk.clock.now());
+}
+
+TEST(AppDelegateLaunchTest, LaunchIsRecordedAndReportsGoOut) {
+  std::vector<std::string> sent;
+  AppHarness desk([&sent](Usage::Report report) -> Task<bool> {
+    sent.emplace_back(text(report.event));
+    co_return true;
+  });
+  desk.launch();
+  EXPECT_EQ(desk.defaults.boolean("usageRunning"), true);
+  EXPECT_EQ(sent, std::vector<std::string>{"started"});
+  EXPECT_TRUE(desk.usage->queue().empty());
 }
 
 TEST(AppDelegateLaunchTest, OptionTapWithoutPermissionCountsAndShowsTheText) {

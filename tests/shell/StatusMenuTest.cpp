@@ -122,7 +122,7 @@ TEST(StatusMenuTest, WaitingUpdateOffersItsVersionAndStillChecks) {
   EXPECT_EQ(desk.statusItem().menu()->items[2].title, "Install Version 2.3.1…");
   desk.statusItem().openMenu();
   ASSERT_TRUE(desk.statusItem().choose("Install Version 2.3.1…"));
-  EXPECT_TRUE(desk.calls.contains("Updater.checkForUpdates"));
+  EXPECT_EQ(desk.updates.checks, 1);
   desk.updater.waitingVersion.reset();
   desk.updater.onChange();
   EXPECT_EQ(desk.statusItem().menu()->items[2].title, "Check for Updates…");

@@ -19,20 +19,31 @@
 #include "desktop/sim/SimulatedScreens.h"
 #include "desktop/sim/SimulatedTerminationSignal.h"
 #include "shell/AppDelegate.h"
+#include "support/FakeBundle.h"
 #include "support/SimulatedDesk.h"
 #include "support/TemporaryFolder.h"
 #include "support/UsageTesting.h"
 
 namespace velmora::testing {
 
-// A bundle whose place and identifier a test chooses.
-class FakeBundle final : public Bundle {
+// An update framework without updates; it counts the checks asked of it.
+class CheckCountingFramework final : public UpdateFramework {
  public:
-  std::string path = "/Applications/Velmora.app";
-  std::optional<std::string> identifier = "app.velmora.Velmora";
-  std::string bundlePath() const override { return path; }
-  std::optional<std::string> bundleIdentifier() const override { return identifier; }
-  std::optional<PropertyValue> infoValue(std::string_view) const override { return std::nullopt; }
+  std::unique_ptr<UpdaterController> makeStandardUpdaterController(bool, UpdaterDelegate&,
+                                                                   UserDriverDelegate&) override {
+    return std::make_unique<Controller>(checks);
+  }
+  int checks = 0;
+
+ private:
+  class Controller final : public UpdaterController {
+   public:
+    explicit Controller(int& checks) : checks_(checks) {}
+    void checkForUpdates() override { ++checks_; }
+
+   private:
+    int& checks_;
+  };
 };
 
 // Badges go nowhere; the controller's tests look at them.
@@ -118,7 +129,7 @@ struct AppHarness : SimulatedDesk {
   desktop::ManualRunLoop sessionQueue;
   desktop::InlineExecutor globalQueue;
   desktop::MemoryDefaults defaults;
-  FakeBundle bundle;
+  test::FakeBundle bundle;
   desktop::DesktopApplication application;
   desktop::HeadlessStatusBar statusBar;
   desktop::ScriptedAlerts alerts{mainLoop};
@@ -139,7 +150,8 @@ struct AppHarness : SimulatedDesk {
   CountsIntoUsage counts{*usage};
   CallLog calls;
   FirstSession firstSession{defaults, calls};
-  Updater updater{calls};
+  CheckCountingFramework updates;
+  Updater updater{updates, bundle, workspace};
   FeedbackWindow feedbackWindow{calls};
 
  private:

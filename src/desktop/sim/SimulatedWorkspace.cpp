@@ -54,6 +54,20 @@ bool SimulatedWorkspace::activate(ProcessId pid) {
   return true;
 }
 
+bool SimulatedWorkspace::quit(ProcessId pid) {
+  std::lock_guard lock(mutex_);
+  const auto found = std::find_if(running_.begin(), running_.end(),
+                                  [&](const auto& app) { return app.pid == pid; });
+  if (found == running_.end()) {
+    return false;
+  }
+  running_.erase(found);
+  if (front_ == pid) {
+    front_.reset();
+  }
+  return true;
+}
+
 std::vector<RunningApplication> SimulatedWorkspace::runningApplications() const {
   std::lock_guard lock(mutex_);
   return running_;
@@ -81,14 +95,6 @@ void SimulatedWorkspace::removeObservation(WorkspaceObservation observation) {
   std::lock_guard lock(mutex_);
   observers_.erase(observation);
   powerOffObservers_.erase(observation);
-}
-
-void SimulatedWorkspace::quit(ProcessId pid) {
-  std::lock_guard lock(mutex_);
-  std::erase_if(running_, [&](const auto& app) { return app.pid == pid; });
-  if (front_ == pid) {
-    front_.reset();
-  }
 }
 
 void SimulatedWorkspace::powerOff() {
@@ -120,11 +126,11 @@ std::vector<std::string> SimulatedWorkspace::opened() const {
   return opened_;
 }
 
-void SimulatedWorkspace::openApplication(const std::string& bundleFolder,
+void SimulatedWorkspace::openApplication(const std::filesystem::path& bundleFolder,
                                          std::function<void(bool opened)> opened) {
   {
     std::lock_guard lock(mutex_);
-    opened_.push_back(bundleFolder);
+    opened_.push_back(bundleFolder.string());
   }
   bool done = false;
   if (onOpenApplication) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
@@ -21,8 +22,10 @@ class SimulatedWorkspace final : public Workspace {
   // Brings a running application to the front. An application already in front is not activated
   // again; false when no such process runs.
   bool activate(ProcessId pid);
-  // The process ended: it leaves the running applications (and the front).
-  void quit(ProcessId pid);
+  // Ends a running application; the one in front leaves no application in front. False when no
+  // such process runs.
+  bool quit(ProcessId pid);
+  std::vector<RunningApplication> runningApplications() const override;
   // The system announces that it powers off; the observers hear of it on the main queue.
   void powerOff();
 
@@ -30,13 +33,12 @@ class SimulatedWorkspace final : public Workspace {
   std::vector<std::string> opened() const;
   // Opening an application: answers whether it could be opened (by default: when some running
   // application has that bundle folder, which is then activated). Runs on the calling thread.
-  std::function<bool(const std::string& bundleFolder)> onOpenApplication;
+  std::function<bool(const std::filesystem::path& bundleFolder)> onOpenApplication;
   // Opening an address: answers whether something handled it (by default every address opens).
   std::function<bool(const std::string& address)> onOpenAddress;
 
-  std::vector<RunningApplication> runningApplications() const override;
   std::optional<RunningApplication> frontmostApplication() const override;
-  void openApplication(const std::string& bundleFolder,
+  void openApplication(const std::filesystem::path& bundleFolder,
                        std::function<void(bool opened)> opened) override;
   bool open(const std::string& address) override;
   WorkspaceObservation observePowerOff(std::function<void()> willPowerOff) override;

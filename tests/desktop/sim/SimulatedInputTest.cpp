@@ -195,5 +195,23 @@ TEST(SimulatedWorkspace, TellsActivationsOnTheMainQueue) {
   EXPECT_EQ(desk.workspace.observations(), 0u);
 }
 
+TEST(SimulatedWorkspace, FindsRunningApplicationsByProcessUntilTheyQuit) {
+  SimulatedDesk desk;
+  const auto launched = std::chrono::system_clock::time_point{std::chrono::hours(24 * 20000)};
+  const RunningApplication excel{201, "com.microsoft.Excel", "Excel", "/Applications/Excel.app",
+                                 launched};
+  EXPECT_TRUE(desk.workspace.launch(excel));
+  EXPECT_FALSE(desk.workspace.launch(excel));
+  EXPECT_EQ(desk.workspace.runningApplication(201), excel);
+  EXPECT_EQ(desk.workspace.runningApplication(999), std::nullopt);
+
+  EXPECT_TRUE(desk.workspace.activate(201));
+  EXPECT_TRUE(desk.workspace.quit(201));
+  EXPECT_FALSE(desk.workspace.quit(201));
+  EXPECT_EQ(desk.workspace.runningApplication(201), std::nullopt);
+  EXPECT_EQ(desk.workspace.frontmostApplication(), std::nullopt);
+  EXPECT_FALSE(desk.workspace.activate(201));
+}
+
 }  // namespace
 }  // namespace velmora::desktop
