@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora {
 
@@ -10,5 +11,13 @@ namespace velmora {
 std::string composed(std::string_view utf8);
 
 bool sameText(std::string_view a, std::string_view b);
+
+// The text without Unicode space separators and tabs at either end; line breaks stay.
+std::string trimmedSpaces(std::string_view utf8);
+
+// The characters (grapheme clusters) of the text upper-cased without regard to any language, so
+// that a sharp s gives two, keeping those whose first scalar is alphabetic or has a numeric type;
+// in order and in composed form.
+std::vector<std::string> upperCasedLettersAndNumbers(std::string_view utf8);
 
 }  // namespace velmora

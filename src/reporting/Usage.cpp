@@ -143,6 +143,10 @@ std::vector<Usage::Report> Usage::queue() const {
     return {};
   }
   auto queue = decodedQueue(textOf(*data)).value_or(std::vector<Report>{});
+  // A queue stored longer (by an earlier version, say) reads as its newest reports only.
+  if (queue.size() > queueLimit) {
+    queue.erase(queue.begin(), queue.end() - static_cast<std::ptrdiff_t>(queueLimit));
+  }
   for (auto& report : queue) {
     if (report.event == Event::used && !report.permissionOn) {
       report.permissionOn = true;
@@ -228,11 +232,14 @@ Usage::Report Usage::report(Event event) {
 
 void Usage::enqueue(Report report) {
   auto reports = queue();
-  reports.push_back(std::move(report));
+  reports.push_back(report);
   if (reports.size() > queueLimit) {
     reports.erase(reports.begin(), reports.end() - static_cast<std::ptrdiff_t>(queueLimit));
   }
   setQueue(reports);
+  if (onQueued) {
+    onQueued(report);
+  }
 }
 
 void Usage::refused(Refusal reason) {
