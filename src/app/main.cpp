@@ -214,7 +214,9 @@ std::optional<std::chrono::nanoseconds> durationNamed(const std::string& text) {
   try {
     std::size_t used = 0;
     const double value = std::stod(text, &used);
-    if (used != text.size() - (millis ? 2 : 1) || value < 0) {
+    // A day at most: longer would not fit the clock, and "inf" or "nan" are no time at all.
+    if (used != text.size() - (millis ? 2 : 1) ||
+        !(value >= 0 && value <= 86400 * (millis ? 1000 : 1))) {
       return std::nullopt;
     }
     const std::chrono::duration<double> seconds{millis ? value / 1000 : value};
@@ -458,7 +460,12 @@ SimulatedMac::SimulatedMac(const Options& options,
   workspace_.activate(process.pid);
   // The keys that pass the tap reach the Office process; an Escape closes its open menu.
   input_.onDelivered = [this](ProcessId pid, const InputEvent& event) {
-    if (pid == office_->process().pid) {
+    if (pid != office_->process().pid) {
+      return;
+    }
+    if (event.type == EventType::leftMouseDown || event.type == EventType::rightMouseDown) {
+      office_->click();  // a click anywhere closes Office's open menus
+    } else {
       office_->receiveKey(event);
     }
   };
@@ -624,6 +631,10 @@ bool SimulatedMac::act(const std::string& verb, const std::string& rest) {
   }
   if (verb == "switch" && what.starts_with("to ")) {
     const auto pid = applicationNamed(workspace_, rest.substr(3));
+    if (pid && *pid != office_->process().pid && workspace_.activate(*pid)) {
+      office_->deactivate();  // Office closes its menus when it goes to the back
+      return true;
+    }
     return pid && workspace_.activate(*pid);
   }
   if (verb == "letters" && (what == "on" || what == "off")) {
