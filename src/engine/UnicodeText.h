@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,5 +11,21 @@ namespace velmora {
 std::string composed(std::string_view utf8);
 
 bool sameText(std::string_view a, std::string_view b);
+
+}  // namespace velmora
+
+namespace velmora {
+
+// The number of characters as the user sees them (grapheme clusters): an emoji or a letter with
+// a combining accent counts once.
+std::size_t characterCount(std::string_view utf8);
+
+}  // namespace velmora
+
+namespace velmora {
+
+// The text without the white space and line breaks at both ends (Unicode's white space, not only
+// ASCII's).
+std::string_view trimmingWhitespace(std::string_view utf8);
 
 }  // namespace velmora

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmora {
@@ -50,6 +51,10 @@ class Workspace {
       std::function<void(const RunningApplication&)> activated) = 0;
   // Removing an observation twice, or one never made, does nothing.
   virtual void removeObservation(WorkspaceObservation observation) = 0;
+
+  // The bundle folder of the installed application with the identifier; absent when none is
+  // installed.
+  virtual std::optional<std::string> urlForApplication(std::string_view bundleIdentifier) const = 0;
 };
 
 }  // namespace velmora

@@ -2,6 +2,9 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Executor.h"
@@ -31,6 +34,10 @@ class SimulatedWorkspace final : public Workspace {
   void removeObservation(WorkspaceObservation observation) override;
   std::size_t observations() const;
 
+  // Installs an application at the bundle folder, or takes it away with nothing.
+  void install(const std::string& bundleIdentifier, std::optional<std::string> bundleFolder);
+  std::optional<std::string> urlForApplication(std::string_view bundleIdentifier) const override;
+
  private:
   Executor& mainQueue_;
   mutable std::mutex mutex_;
@@ -38,6 +45,7 @@ class SimulatedWorkspace final : public Workspace {
   std::optional<ProcessId> front_;
   std::map<WorkspaceObservation, std::function<void(const RunningApplication&)>> observers_;
   WorkspaceObservation nextObservation_ = 1;
+  std::map<std::string, std::string, std::less<>> installed_;
 };
 
 }  // namespace velmora::desktop
