@@ -1,5 +1,6 @@
 // Drawing a full level of 200 badges over a 1440 x 900 screen, as the overlay does for a busy
-// ribbon: one frame is one draw of the badges view into a fresh screen-sized image.
+// ribbon. A warm frame copies each badge from the image an earlier frame drew and clears what the
+// last frame painted; the first frame draws every image; drawing afresh is the way without images.
 
 #include <benchmark/benchmark.h>
 
@@ -34,21 +35,56 @@ void show(BadgesView& view) {
   view.show(keys, "A", LetterSize::medium, controls);
 }
 
-void drawBadges(benchmark::State& state) {
+std::string label(double scale) {
+  return "200 badges, " + std::to_string(static_cast<int>(scale)) + "x pixels";
+}
+
+void drawBadgesWarm(benchmark::State& state) {
   const double scale = static_cast<double>(state.range(0));
   desktop::PangoFonts fonts;
   BadgesView view(fonts, {0, 0, kScreen.width, kScreen.height});
+  view.setClearsLastFrame(true);
+  show(view);
+  desktop::ImageCanvas canvas(kScreen, scale, fonts);
+  view.draw(canvas.context());
+  for (auto _ : state) {
+    view.draw(canvas.context());
+    benchmark::DoNotOptimize(canvas.pixel(0, 0));
+  }
+  state.SetLabel(label(scale));
+}
+BENCHMARK(drawBadgesWarm)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void drawBadgesFirstFrame(benchmark::State& state) {
+  const double scale = static_cast<double>(state.range(0));
+  desktop::PangoFonts fonts;
+  desktop::ImageCanvas canvas(kScreen, scale, fonts);
+  for (auto _ : state) {
+    BadgesView view(fonts, {0, 0, kScreen.width, kScreen.height});
+    show(view);
+    view.draw(canvas.context());
+    benchmark::DoNotOptimize(canvas.pixel(0, 0));
+  }
+  state.SetLabel(label(scale) + ", placing included");
+}
+BENCHMARK(drawBadgesFirstFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void drawBadgesAfresh(benchmark::State& state) {
+  const double scale = static_cast<double>(state.range(0));
+  desktop::PangoFonts fonts;
+  BadgesView view(fonts, {0, 0, kScreen.width, kScreen.height});
+  view.setDrawsFromImages(false);
   show(view);
   for (auto _ : state) {
     desktop::ImageCanvas canvas(kScreen, scale, fonts);
     view.draw(canvas.context());
     benchmark::DoNotOptimize(canvas.pixel(0, 0));
   }
-  state.SetLabel("200 badges, " + std::to_string(static_cast<int>(scale)) + "x pixels");
+  state.SetLabel(label(scale) + ", no images");
 }
-BENCHMARK(drawBadges)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(drawBadgesAfresh)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// Placing the same badges, which a change of level also costs.
+// Placing the same badges, which a change of level also costs; text widths are measured once.
 void placeBadges(benchmark::State& state) {
   desktop::PangoFonts fonts;
   BadgesView view(fonts, {0, 0, kScreen.width, kScreen.height});

@@ -10,6 +10,7 @@ packages=(
   libcurl4-openssl-dev libplist-dev libplist++-dev
   libcairo2-dev libpango1.0-dev
   libcpp-httplib-dev openssl ca-certificates fonts-dejavu-core
+  libpugixml-dev libarchive-dev libssl-dev
 )
 
 missing=()

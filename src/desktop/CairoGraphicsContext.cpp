@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "desktop/AlphaBlur.h"
+#include "desktop/ImageCanvas.h"
 #include "platform/Precondition.h"
 
 namespace velmora::desktop {
@@ -38,6 +40,69 @@ double deviceScale(cairo_t* cairo) {
   cairo_user_to_device_distance(cairo, &dx, &dy);
   return std::sqrt(std::abs(dx * dy));
 }
+
+// A layer is an image canvas of its own.
+class CairoGraphicsLayer final : public GraphicsLayer {
+ public:
+  CairoGraphicsLayer(Size size, double scale, const PangoFonts& fonts)
+      : size_(size), canvas_(size, scale, fonts) {}
+  // Whoever takes the context may draw: the painted pixels are looked for again.
+  GraphicsContext& context() override {
+    painted_.reset();
+    return canvas_.context();
+  }
+  Size size() const override { return size_; }
+  cairo_surface_t* surface() const {
+    cairo_surface_flush(canvas_.surface());
+    return canvas_.surface();
+  }
+
+  Rect paintedBounds() const override {
+    const PixelBox box = paintedPixels();
+    const double scale = canvas_.scale();
+    // Pixel rows count from the top; user space grows upwards from the bottom.
+    return {box.left / scale, (canvas_.pixelHeight() - box.bottom) / scale,
+            (box.right - box.left) / scale, (box.bottom - box.top) / scale};
+  }
+
+  // The painted pixels as columns [left, right) and rows [top, bottom) from the top left.
+  struct PixelBox {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+  };
+  PixelBox paintedPixels() const {
+    if (!painted_) {
+      painted_ = findPaintedPixels();
+    }
+    return *painted_;
+  }
+
+ private:
+  PixelBox findPaintedPixels() const {
+    cairo_surface_t* image = surface();
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    PixelBox box{canvas_.pixelWidth(), canvas_.pixelHeight(), 0, 0};
+    for (int row = 0; row < canvas_.pixelHeight(); ++row) {
+      const auto* pixels = reinterpret_cast<const std::uint32_t*>(data + row * stride);
+      for (int column = 0; column < canvas_.pixelWidth(); ++column) {
+        if ((pixels[column] >> 24) != 0) {
+          box.left = std::min(box.left, column);
+          box.right = std::max(box.right, column + 1);
+          box.top = std::min(box.top, row);
+          box.bottom = std::max(box.bottom, row + 1);
+        }
+      }
+    }
+    return box.left < box.right ? box : PixelBox{};
+  }
+
+  Size size_;
+  ImageCanvas canvas_;
+  mutable std::optional<PixelBox> painted_;
+};
 
 }  // namespace
 
@@ -296,6 +361,46 @@ Size CairoGraphicsContext::convertToDevice(Size size) const {
   double height = size.height;
   cairo_user_to_device_distance(current(), &width, &height);
   return {std::abs(width), std::abs(height)};
+}
+
+std::unique_ptr<GraphicsLayer> CairoGraphicsContext::makeLayer(Size size) const {
+  return std::make_unique<CairoGraphicsLayer>(size, deviceScale(current()), fonts_);
+}
+
+void CairoGraphicsContext::drawLayer(const GraphicsLayer& layer, Point origin) {
+  const auto* cairoLayer = dynamic_cast<const CairoGraphicsLayer*>(&layer);
+  precondition(cairoLayer != nullptr, "a layer is drawn only by the kind of context that made it");
+  const Size size = layer.size();
+  const Rect painted = layer.paintedBounds().offsetBy(origin.x, origin.y);
+  if (painted.isEmpty()) {
+    return;
+  }
+  const CairoGraphicsLayer::PixelBox part = cairoLayer->paintedPixels();
+  drawWithEffects(painted, [&](cairo_t* cairo) {
+    // The layer's top left corner, in whole device pixels so that the copy is exact.
+    double left = origin.x;
+    double top = origin.y + size.height;
+    cairo_user_to_device(cairo, &left, &top);
+    left = std::round(left);
+    top = std::round(top);
+    cairo_save(cairo);
+    cairo_identity_matrix(cairo);
+    cairo_rectangle(cairo, left + part.left, top + part.top, part.right - part.left,
+                    part.bottom - part.top);
+    cairo_clip(cairo);
+    cairo_set_source_surface(cairo, cairoLayer->surface(), left, top);
+    cairo_paint(cairo);
+    cairo_restore(cairo);
+  });
+}
+
+void CairoGraphicsContext::clear(const Rect& rect) {
+  cairo_t* cairo = current();
+  cairo_save(cairo);
+  cairo_rectangle(cairo, rect.minX(), rect.minY(), rect.width(), rect.height());
+  cairo_set_operator(cairo, CAIRO_OPERATOR_CLEAR);
+  cairo_fill(cairo);
+  cairo_restore(cairo);
 }
 
 }  // namespace velmora::desktop

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -35,6 +36,9 @@ class CairoGraphicsContext final : public GraphicsContext {
   void stroke(const Path& path, const Color& color, double lineWidth) override;
   void drawText(const StyledText& text, Point origin) override;
   Size convertToDevice(Size size) const override;
+  std::unique_ptr<GraphicsLayer> makeLayer(Size size) const override;
+  void drawLayer(const GraphicsLayer& layer, Point origin) override;
+  void clear(const Rect& rect) override;
 
  private:
   struct Effects {

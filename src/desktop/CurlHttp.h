@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "platform/Executor.h"
 #include "platform/Http.h"
@@ -14,6 +15,19 @@ namespace velmora::desktop {
 // run loop. Only https is spoken, redirects included; certificates and host names are always
 // verified against the system's certificate authorities (tests may name a file of their own
 // authorities instead). Destroying the client waits for the requests still running.
+// One GET request whose answer's body is wanted.
+struct HttpGet {
+  std::string address;                 // an https address
+  std::size_t maximumBytes = 1 << 20;  // a longer body fails the request
+  std::chrono::milliseconds timeout{std::chrono::seconds(60)};
+};
+
+struct HttpAnswer {
+  int status = 0;
+  std::string body;
+  bool operator==(const HttpAnswer&) const = default;
+};
+
 class CurlHttp final : public Http {
  public:
   explicit CurlHttp(Executor& mainLoop,
@@ -23,9 +37,15 @@ class CurlHttp final : public Http {
   CurlHttp& operator=(const CurlHttp&) = delete;
 
   void post(HttpPost request, std::function<void(HttpStatus)> done) override;
+  // Fetches the address; `done` runs on the main run loop with the answer, or with nothing when
+  // no whole answer came (no connection, time-out, an untrusted certificate, a body too long).
+  void get(HttpGet request, std::function<void(std::optional<HttpAnswer>)> done);
 
  private:
   HttpStatus send(const HttpPost& request) const;
+  std::optional<HttpAnswer> fetch(const HttpGet& request) const;
+  // Runs `work` on a thread of its own, counted until it ends.
+  void runAway(std::function<void()> work);
 
   Executor& mainLoop_;
   std::optional<std::filesystem::path> certificateAuthorities_;

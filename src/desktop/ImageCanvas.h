@@ -31,6 +31,8 @@ class ImageCanvas {
   // The device pixel that holds the point of user space.
   Color pixelAt(Point point) const;
   bool writePng(const std::filesystem::path& file) const;
+  // The pixels, for copying them elsewhere.
+  cairo_surface_t* surface() const { return surface_; }
 
  private:
   double scale_;

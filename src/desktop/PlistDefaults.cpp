@@ -1,227 +1,94 @@
 #include "desktop/PlistDefaults.h"
 
 #include <fcntl.h>
-#include <plist/plist.h>
-#include <unicode/unistr.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <limits>
-#include <memory>
+#include <cstring>
 #include <system_error>
+#include <utility>
+
+#include "desktop/PlistCodec.h"
 
 namespace velmora::desktop {
 namespace fs = std::filesystem;
 
 namespace {
 
-using Milliseconds = std::chrono::milliseconds;
+// Holds the domain's lock for as long as it lives; every writer of the domain takes it.
+class DomainLock {
+ public:
+  explicit DomainLock(const fs::path& file) {
+    descriptor_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (descriptor_ < 0) {
+      return;
+    }
+    int result = 0;
+    while ((result = ::flock(descriptor_, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    held_ = result == 0;
+  }
+  ~DomainLock() {
+    if (descriptor_ >= 0) {
+      ::close(descriptor_);  // closing releases the lock
+    }
+  }
+  DomainLock(const DomainLock&) = delete;
+  DomainLock& operator=(const DomainLock&) = delete;
 
-// Property-list dates count seconds from the start of 2001 (UTC).
-constexpr std::chrono::sys_days referenceDate{std::chrono::year{2001} / 1 / 1};
-constexpr std::int64_t earliestMilliseconds =
-    static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min()) * 1000;
-constexpr std::int64_t latestMilliseconds =
-    static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) * 1000;
+  bool held() const { return held_; }
 
-struct PlistDeleter {
-  void operator()(void* node) const { plist_free(node); }
+ private:
+  int descriptor_ = -1;
+  bool held_ = false;
 };
-using PlistPointer = std::unique_ptr<void, PlistDeleter>;
 
-std::string mendedText(std::string_view text) {
-  text = text.substr(0, text.find('\0'));
-  std::string mended;
-  icu::UnicodeString::fromUTF8(
-      icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())))
-      .toUTF8String(mended);
-  return mended;
-}
-
-std::int64_t millisecondsSinceReference(PropertyDate date) {
-  auto since = std::chrono::round<Milliseconds>(date - referenceDate).count();
-  return std::clamp(static_cast<std::int64_t>(since), earliestMilliseconds, latestMilliseconds);
-}
-
-PropertyDate dateAt(std::int64_t milliseconds) {
-  return std::chrono::time_point_cast<PropertyDate::duration>(referenceDate +
-                                                              Milliseconds(milliseconds));
-}
-
-// The value as it comes back from the file.
-PropertyValue normalized(PropertyValue value);
-
-PropertyDictionary normalized(PropertyDictionary dictionary) {
-  PropertyDictionary result;
-  for (auto& [key, value] : dictionary) {
-    result.insert_or_assign(mendedText(key), normalized(std::move(value)));
-  }
-  return result;
-}
-
-PropertyValue normalized(PropertyValue value) {
-  if (auto* text = std::get_if<std::string>(&value.value)) {
-    return {mendedText(*text)};
-  }
-  if (auto* date = std::get_if<PropertyDate>(&value.value)) {
-    return {dateAt(millisecondsSinceReference(*date))};
-  }
-  if (auto* array = std::get_if<PropertyArray>(&value.value)) {
-    for (auto& element : *array) {
-      element = normalized(std::move(element));
+class Descriptor {
+ public:
+  explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+  ~Descriptor() {
+    if (descriptor_ >= 0) {
+      ::close(descriptor_);
     }
-    return value;
   }
-  if (auto* dictionary = std::get_if<PropertyDictionary>(&value.value)) {
-    return {normalized(std::move(*dictionary))};
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return descriptor_; }
+  // Closes now; false when closing reports an error (for a file written, the write failed).
+  bool close() {
+    const int descriptor = std::exchange(descriptor_, -1);
+    return descriptor < 0 || ::close(descriptor) == 0;
   }
-  return value;
-}
 
-// Writing: our values to property-list nodes.
-plist_t nodeOf(const PropertyValue& value);
+ private:
+  int descriptor_;
+};
 
-plist_t dictionaryNode(const PropertyDictionary& dictionary) {
-  plist_t node = plist_new_dict();
-  for (const auto& [key, value] : dictionary) {
-    plist_dict_set_item(node, key.c_str(), nodeOf(value));
-  }
-  return node;
-}
-
-plist_t dateNode(PropertyDate date) {
-  std::int64_t milliseconds = millisecondsSinceReference(date);
-  // Seconds and microseconds with the same sign, so that their sum is the date.
-  return plist_new_date(static_cast<std::int32_t>(milliseconds / 1000),
-                        static_cast<std::int32_t>(milliseconds % 1000 * 1000));
-}
-
-plist_t nodeOf(const PropertyValue& value) {
-  struct Maker {
-    plist_t operator()(bool truth) const { return plist_new_bool(truth ? 1 : 0); }
-    plist_t operator()(std::int64_t number) const {
-      return plist_new_uint(static_cast<std::uint64_t>(number));  // stored as 64 signed bits
-    }
-    plist_t operator()(double number) const { return plist_new_real(number); }
-    plist_t operator()(const std::string& text) const { return plist_new_string(text.c_str()); }
-    plist_t operator()(PropertyDate date) const { return dateNode(date); }
-    plist_t operator()(const PropertyData& data) const {
-      return plist_new_data(reinterpret_cast<const char*>(data.data()), data.size());
-    }
-    plist_t operator()(const PropertyArray& array) const {
-      plist_t node = plist_new_array();
-      for (const auto& element : array) {
-        plist_array_append_item(node, nodeOf(element));
+bool readAll(int descriptor, std::string& into) {
+  char buffer[64 * 1024];
+  while (true) {
+    const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+    if (count < 0) {
+      if (errno == EINTR) {
+        continue;
       }
-      return node;
+      return false;
     }
-    plist_t operator()(const PropertyDictionary& dictionary) const {
-      return dictionaryNode(dictionary);
+    if (count == 0) {
+      return true;
     }
-  };
-  return std::visit(Maker{}, value.value);
-}
-
-// Reading: property-list nodes to our values; kinds we do not keep are left out.
-std::optional<PropertyValue> valueOf(plist_t node);
-
-PropertyDictionary dictionaryOf(plist_t node) {
-  PropertyDictionary dictionary;
-  plist_dict_iter iterator = nullptr;
-  plist_dict_new_iter(node, &iterator);
-  while (iterator) {
-    char* key = nullptr;
-    plist_t item = nullptr;
-    plist_dict_next_item(node, iterator, &key, &item);
-    if (!item) {
-      std::free(key);
-      break;
-    }
-    if (auto value = valueOf(item); value && key) {
-      dictionary.insert_or_assign(mendedText(key), std::move(*value));
-    }
-    std::free(key);
+    into.append(buffer, static_cast<std::size_t>(count));
   }
-  std::free(iterator);
-  return dictionary;
-}
-
-PropertyArray arrayOf(plist_t node) {
-  PropertyArray array;
-  for (std::uint32_t i = 0, count = plist_array_get_size(node); i < count; ++i) {
-    if (auto value = valueOf(plist_array_get_item(node, i))) {
-      array.push_back(std::move(*value));
-    }
-  }
-  return array;
-}
-
-PropertyDate dateOf(plist_t node) {
-  std::int32_t seconds = 0;
-  std::int32_t microseconds = 0;
-  plist_get_date_val(node, &seconds, &microseconds);
-  // The library gives whole seconds rounded toward zero and the size of the fraction, which it
-  // may leave a microsecond short; dates are written to the millisecond, so round to that.
-  double total = static_cast<double>(std::abs(static_cast<std::int64_t>(seconds))) * 1e6 +
-                 std::abs(microseconds);
-  auto milliseconds = static_cast<std::int64_t>(std::llround(total / 1000.0));
-  return dateAt(seconds < 0 ? -milliseconds : milliseconds);
-}
-
-std::optional<PropertyValue> valueOf(plist_t node) {
-  switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN: {
-      std::uint8_t truth = 0;
-      plist_get_bool_val(node, &truth);
-      return PropertyValue{truth != 0};
-    }
-    case PLIST_UINT: {
-      std::uint64_t number = 0;
-      plist_get_uint_val(node, &number);
-      return PropertyValue{static_cast<std::int64_t>(number)};
-    }
-    case PLIST_REAL: {
-      double number = 0;
-      plist_get_real_val(node, &number);
-      return PropertyValue{number};
-    }
-    case PLIST_STRING: {
-      std::uint64_t length = 0;
-      const char* text = plist_get_string_ptr(node, &length);
-      return PropertyValue{mendedText(std::string_view(text ? text : "", text ? length : 0))};
-    }
-    case PLIST_DATE:
-      return PropertyValue{dateOf(node)};
-    case PLIST_DATA: {
-      std::uint64_t length = 0;
-      const auto* bytes = reinterpret_cast<const std::uint8_t*>(plist_get_data_ptr(node, &length));
-      return PropertyValue{bytes ? PropertyData(bytes, bytes + length) : PropertyData()};
-    }
-    case PLIST_ARRAY:
-      return PropertyValue{arrayOf(node)};
-    case PLIST_DICT:
-      return PropertyValue{dictionaryOf(node)};
-    default:
-      return std::nullopt;
-  }
-}
-
-std::optional<std::string> contentsOf(const fs::path& file) {
-  std::ifstream stream(file, std::ios::binary);
-  if (!stream) {
-    return std::nullopt;
-  }
-  return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
 }
 
 bool writeAll(int descriptor, const char* bytes, std::size_t size) {
   while (size > 0) {
-    ssize_t written = ::write(descriptor, bytes, size);
+    const ssize_t written = ::write(descriptor, bytes, size);
     if (written < 0) {
       if (errno == EINTR) {
         continue;
@@ -235,37 +102,37 @@ bool writeAll(int descriptor, const char* bytes, std::size_t size) {
 }
 
 void syncFolder(const fs::path& folder) {
-  int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (descriptor >= 0) {
-    ::fsync(descriptor);
-    ::close(descriptor);
+  Descriptor descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (descriptor.get() >= 0) {
+    ::fsync(descriptor.get());
   }
 }
 
-// Puts the bytes in place of the file's contents, or leaves the file as it was.
-bool replaceContents(const fs::path& file, const char* bytes, std::size_t size) {
-  std::error_code ignored;
-  fs::create_directories(file.parent_path(), ignored);
-  std::string temporary = file.string() + ".XXXXXX";
-  int descriptor = ::mkstemp(temporary.data());
-  if (descriptor < 0) {
-    return false;
+bool processIsGone(std::string_view processId) {
+  char* end = nullptr;
+  const std::string digits(processId);
+  const long number = std::strtol(digits.c_str(), &end, 10);
+  if (digits.empty() || *end != '\0' || number <= 0) {
+    return true;  // not a name of ours after all: nothing is writing it
   }
-  bool written = writeAll(descriptor, bytes, size) && ::fsync(descriptor) == 0;
-  written = ::close(descriptor) == 0 && written;
-  if (!written || ::rename(temporary.c_str(), file.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  syncFolder(file.parent_path());
-  return true;
+  return ::kill(static_cast<pid_t>(number), 0) != 0 && errno == ESRCH;
 }
 
 }  // namespace
 
+PlistDefaults::Version PlistDefaults::Version::of(const struct stat& status) {
+  constexpr std::int64_t nanoseconds = 1'000'000'000;
+  return {status.st_dev, status.st_ino, status.st_size,
+          status.st_mtim.tv_sec * nanoseconds + status.st_mtim.tv_nsec,
+          status.st_ctim.tv_sec * nanoseconds + status.st_ctim.tv_nsec};
+}
+
 PlistDefaults::PlistDefaults(fs::path folder, std::string domain)
-    : folder_(std::move(folder)), file_(folder_ / (domain + ".plist")) {
-  load();
+    : folder_(std::move(folder)),
+      file_(folder_ / (domain + ".plist")),
+      writingPrefix_(domain + ".plist.writing-") {
+  std::lock_guard lock(mutex_);
+  refresh();
 }
 
 fs::path PlistDefaults::standardFolder() {
@@ -277,56 +144,198 @@ fs::path PlistDefaults::standardFolder() {
   return fs::path(home ? home : ".") / ".config" / "velmora";
 }
 
-void PlistDefaults::load() {
-  auto contents = contentsOf(file_);
-  if (!contents) {
-    return;  // no file yet
+PlistDefaults::Outcome PlistDefaults::readFile(PropertyDictionary& into,
+                                               std::optional<Version>& version) const {
+  // Not blocking, so that a pipe put in the file's place cannot stop the program.
+  Descriptor descriptor(::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (descriptor.get() < 0) {
+    return errno == ENOENT ? Outcome::absent : Outcome::unreadable;
   }
-  plist_t root = nullptr;
-  if (contents->size() <= std::numeric_limits<std::uint32_t>::max()) {
-    plist_from_memory(contents->data(), static_cast<std::uint32_t>(contents->size()), &root);
+  struct stat status {};
+  std::string contents;
+  if (::fstat(descriptor.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      !readAll(descriptor.get(), contents)) {
+    return Outcome::unreadable;
   }
-  PlistPointer owner(root);
-  if (!root || plist_get_node_type(root) != PLIST_DICT) {
-    std::error_code ignored;
-    fs::rename(file_, fs::path(file_.string() + ".unreadable"), ignored);
-    return;
+  version = Version::of(status);
+  auto root = PlistCodec::read(contents);
+  auto* dictionary = root ? std::get_if<PropertyDictionary>(&root->value) : nullptr;
+  if (!dictionary) {
+    return Outcome::malformed;
   }
-  values_ = dictionaryOf(root);
+  into = std::move(*dictionary);
+  return Outcome::read;
 }
 
-void PlistDefaults::save() const {
-  PlistPointer root(dictionaryNode(values_));
-  char* bytes = nullptr;
-  std::uint32_t size = 0;
-  plist_to_bin(root.get(), &bytes, &size);
-  if (!bytes) {
+// Brings the file's values in when another process (or a write of ours) has replaced the file.
+void PlistDefaults::refresh() const {
+  struct stat status {};
+  if (::stat(file_.c_str(), &status) != 0) {
+    if (errno == ENOENT) {
+      if (storedVersion_) {
+        stored_.clear();  // removed since we read it
+        storedVersion_.reset();
+      }
+    } else {
+      sayUnreadableOnce();
+    }
     return;
   }
-  // A failed write keeps the previous file; the change stays in memory and the next write
-  // carries it.
-  replaceContents(file_, bytes, size);
-  plist_to_bin_free(bytes);
+  if (storedVersion_ == Version::of(status)) {
+    return;
+  }
+  PropertyDictionary values;
+  std::optional<Version> version;
+  switch (readFile(values, version)) {
+    case Outcome::read:
+      stored_ = std::move(values);
+      storedVersion_ = version;
+      break;
+    case Outcome::absent:
+      stored_.clear();
+      storedVersion_.reset();
+      break;
+    case Outcome::unreadable:
+      sayUnreadableOnce();
+      break;
+    case Outcome::malformed: {
+      DomainLock lock(fs::path(file_.string() + ".lock"));
+      PropertyDictionary again;
+      std::optional<Version> ignored;
+      if (readFile(again, ignored) == Outcome::malformed) {
+        setAside();  // still broken now that no writer can be replacing it
+        storedVersion_.reset();
+      }
+      break;
+    }
+  }
+}
+
+void PlistDefaults::setAside() const {
+  std::error_code ignored;
+  fs::rename(file_, fs::path(file_.string() + ".unreadable"), ignored);
+}
+
+void PlistDefaults::sayUnreadableOnce() const {
+  if (!std::exchange(saidUnreadable_, true)) {
+    std::fprintf(stderr,
+                 "velmora: cannot read the settings file %s (%s); changes are kept only until the "
+                 "program quits\n",
+                 file_.c_str(), std::strerror(errno));
+  }
 }
 
 std::optional<PropertyValue> PlistDefaults::object(std::string_view key) const {
   std::lock_guard lock(mutex_);
-  if (auto found = values_.find(mendedText(key)); found != values_.end()) {
+  refresh();
+  const std::string name = PlistCodec::mendedText(key);
+  if (auto change = pending_.find(name); change != pending_.end()) {
+    return change->second;
+  }
+  if (auto found = stored_.find(name); found != stored_.end()) {
     return found->second;
   }
   return std::nullopt;
 }
 
 void PlistDefaults::set(std::string_view key, PropertyValue value) {
-  std::lock_guard lock(mutex_);
-  values_.insert_or_assign(mendedText(key), normalized(std::move(value)));
-  save();
+  if (!PlistCodec::readableDepth(value)) {
+    std::fprintf(stderr, "velmora: the setting %.*s is nested too deeply to be kept\n",
+                 static_cast<int>(key.size()), key.data());
+    return;
+  }
+  change(key, PlistCodec::normalized(std::move(value)));
 }
 
 void PlistDefaults::remove(std::string_view key) {
+  change(key, std::nullopt);
+}
+
+void PlistDefaults::change(std::string_view key, std::optional<PropertyValue> value) {
   std::lock_guard lock(mutex_);
-  if (values_.erase(mendedText(key)) > 0) {
-    save();
+  pending_.insert_or_assign(PlistCodec::mendedText(key), std::move(value));
+  writeChanges();
+}
+
+// Under the domain's lock: reads the file again, applies the changes not yet on disk to it and
+// writes the whole. The changes stay pending when the file cannot be read or written, so the next
+// write carries them.
+void PlistDefaults::writeChanges() {
+  std::error_code ignored;
+  fs::create_directories(folder_, ignored);
+  DomainLock lock(fs::path(file_.string() + ".lock"));
+  removeLeftovers(lock.held());
+
+  PropertyDictionary values;
+  std::optional<Version> version;
+  switch (readFile(values, version)) {
+    case Outcome::read:
+      stored_ = std::move(values);
+      storedVersion_ = version;
+      break;
+    case Outcome::absent:
+      if (storedVersion_) {
+        stored_.clear();
+        storedVersion_.reset();
+      }
+      break;
+    case Outcome::unreadable:
+      sayUnreadableOnce();
+      return;
+    case Outcome::malformed:
+      setAside();
+      storedVersion_.reset();
+      break;
+  }
+
+  PropertyDictionary next = stored_;
+  for (const auto& [key, value] : pending_) {
+    if (value) {
+      next.insert_or_assign(key, *value);
+    } else {
+      next.erase(key);
+    }
+  }
+  auto bytes = PlistCodec::binary(next);
+  if (!bytes) {
+    return;
+  }
+  std::string temporary = (folder_ / (writingPrefix_ + std::to_string(::getpid()) + "-XXXXXX"));
+  Descriptor descriptor(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (descriptor.get() < 0) {
+    return;
+  }
+  bool written =
+      writeAll(descriptor.get(), bytes->data(), bytes->size()) && ::fsync(descriptor.get()) == 0;
+  written = descriptor.close() && written;
+  if (!written || ::rename(temporary.c_str(), file_.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return;
+  }
+  syncFolder(folder_);
+  stored_ = std::move(next);
+  pending_.clear();
+  struct stat status {};
+  if (::stat(file_.c_str(), &status) == 0) {
+    storedVersion_ = Version::of(status);
+  }
+}
+
+// New files of writers that were killed before renaming them. Under the lock no other writer can
+// be at work, so every one is a leftover; without it, only those whose process is gone.
+void PlistDefaults::removeLeftovers(bool locked) const {
+  std::error_code error;
+  for (fs::directory_iterator entry(folder_, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (!name.starts_with(writingPrefix_)) {
+      continue;
+    }
+    const std::string_view rest = std::string_view(name).substr(writingPrefix_.size());
+    if (locked || processIsGone(rest.substr(0, rest.find('-')))) {
+      std::error_code ignored;
+      fs::remove(entry->path(), ignored);
+    }
   }
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/UserDefaults.h"
@@ -10,14 +13,22 @@
 namespace velmora::desktop {
 
 // User defaults kept in a binary property-list file, one per program domain:
-// <folder>/<domain>.plist. The file is read once when the store is made; each change rewrites it
-// whole through a new file that is flushed to disk and then renamed over the old one, so that a
-// crash or a full disk mid-write leaves the previous file as it was. A file that cannot be read as
-// a dictionary is renamed to <domain>.plist.unreadable and the store starts empty.
+// <folder>/<domain>.plist, shared by every process of the domain.
 //
-// Values read back are those a relaunch reads: dates to the millisecond (clamped to the years 1933
-// to 2069 that the file's date field can hold), texts as valid UTF-8 (an ill-formed sequence
-// becomes U+FFFD) ending before any NUL character.
+// Each change is written under a lock on the domain (<domain>.plist.lock): the file is read again,
+// the change applied to what is there and the whole written through a new file that is flushed to
+// disk and renamed over the old one, so a kill or a full disk mid-write leaves the previous file
+// whole, and two processes never lose each other's changes. Reads see other processes' writes:
+// each read looks whether the file has been replaced since it was last read.
+//
+// A file that exists but cannot be read (no permission, an I/O error) is never written over: the
+// run goes on with what is in memory, changes included, and says so on standard error once. A file
+// that is not a property-list dictionary is renamed to <domain>.plist.unreadable and the store goes
+// on without it. New files are written as <domain>.plist.writing-<process id>-<random>; the
+// leftovers of writers that were killed are removed under the lock.
+//
+// Values read back are those a relaunch reads (PlistCodec::normalized). A value nested deeper than
+// a file may hold is not kept.
 class PlistDefaults final : public UserDefaults {
  public:
   PlistDefaults(std::filesystem::path folder, std::string domain);
@@ -33,13 +44,34 @@ class PlistDefaults final : public UserDefaults {
   const std::filesystem::path& file() const { return file_; }
 
  private:
-  void load();
-  void save() const;
+  // Which file was read last: a new file replaces it on every write.
+  struct Version {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modified = 0;
+    std::int64_t changed = 0;
+    bool operator==(const Version&) const = default;
+    static Version of(const struct stat& status);
+  };
+  enum class Outcome { absent, read, unreadable, malformed };
+
+  void refresh() const;
+  Outcome readFile(PropertyDictionary& into, std::optional<Version>& version) const;
+  void setAside() const;
+  void change(std::string_view key, std::optional<PropertyValue> value);
+  void writeChanges();
+  void removeLeftovers(bool locked) const;
+  void sayUnreadableOnce() const;
 
   std::filesystem::path folder_;
   std::filesystem::path file_;
+  std::string writingPrefix_;
   mutable std::mutex mutex_;
-  PropertyDictionary values_;
+  mutable PropertyDictionary stored_;                            // the file as last read or written
+  mutable std::optional<Version> storedVersion_;                 // absent while there was no file
+  std::map<std::string, std::optional<PropertyValue>> pending_;  // changes not yet on disk
+  mutable bool saidUnreadable_ = false;
 };
 
 }  // namespace velmora::desktop

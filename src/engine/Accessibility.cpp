@@ -122,7 +122,11 @@ void showMenu(const Element& element, Executor& globalQueue) {
 }
 
 std::vector<std::string> tableNames(const Element& element) {
-  std::string spaced = name(element);
+  return tableNamesOf(name(element));
+}
+
+std::vector<std::string> tableNamesOf(std::string shownName) {
+  std::string spaced = std::move(shownName);
   std::replace(spaced.begin(), spaced.end(), '\n', ' ');
   if (auto localised = ExcelNames::names(spaced)) {
     return *localised;

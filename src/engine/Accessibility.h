@@ -94,5 +94,7 @@ void showMenu(const Element& element, Executor& globalQueue);
 // The names by which tables know an element: localised map first, then American names, then the
 // name itself. Never empty; the first is the element's main name.
 std::vector<std::string> tableNames(const Element& element);
+// The same names for a name already read (title, else description), line breaks and all.
+std::vector<std::string> tableNamesOf(std::string shownName);
 
 }  // namespace velmora

@@ -29,6 +29,28 @@ bool touchesNeighbour(const Rect& control, const std::vector<Rect>& among) {
   });
 }
 
+// Room around a badge's image for its shadow: the blur's reach in device pixels and the offset,
+// in whole points so that images land on the device-pixel grid.
+double imageMargin(const Shadow& shadow, double devicePixel) {
+  const double sigma = shadow.blurRadius / devicePixel / 2;
+  const double blur = (std::ceil(3 * sigma) + 1) * devicePixel;
+  const double offset = std::max(std::abs(shadow.offset.width), std::abs(shadow.offset.height));
+  return std::ceil(blur + offset) + 1;
+}
+
+// What makes two badges' images equal once look, measures and scale are the same.
+std::string imageKey(const BadgesView::Badge& badge, bool matches, std::string_view typed) {
+  std::string key = badge.keys;
+  key += '\x1f';
+  if (matches) {
+    key += typed;
+  } else {
+    key += '\x1e';
+  }
+  key += '\x1f' + std::to_string(badge.frame.width()) + 'x' + std::to_string(badge.frame.height());
+  return key;
+}
+
 }  // namespace
 
 BadgesView::BadgesView(const Fonts& fonts, const Rect& frame) : View(frame), fonts_(fonts) {}
@@ -36,7 +58,10 @@ BadgesView::BadgesView(const Fonts& fonts, const Rect& frame) : View(frame), fon
 void BadgesView::show(const std::vector<std::string>& keys, std::string_view typed, LetterSize size,
                       const std::vector<Rect>& controls) {
   typed_ = std::string(typed);
-  measures_ = size.measures();
+  if (size.measures() != measures_) {
+    measures_ = size.measures();
+    textWidths_.clear();
+  }
   badges_.clear();
   const std::size_t count = std::min(keys.size(), controls.size());
   for (std::size_t i = 0; i < count; ++i) {
@@ -48,7 +73,7 @@ void BadgesView::show(const std::vector<std::string>& keys, std::string_view typ
 Rect BadgesView::badgeFrame(std::string_view keys, const Rect& control,
                             const std::vector<Rect>& among) const {
   const double height = measures_.height;
-  const double textWidth = fonts_.textWidth(keys, font());
+  const double textWidth = this->textWidth(std::string(keys));
   double width = std::max(height + 1, std::ceil(2 * measures_.padding + textWidth));
   if (width > control.width()) {
     width = std::max(std::floor(control.width() - 1), std::ceil(textWidth + 4));
@@ -70,13 +95,59 @@ Rect BadgesView::badgeFrame(std::string_view keys, const Rect& control,
   return {std::round(x), std::round(y), width, height};
 }
 
+double BadgesView::textWidth(const std::string& keys) const {
+  const auto known = textWidths_.find(keys);
+  if (known != textWidths_.end()) {
+    return known->second;
+  }
+  return textWidths_.emplace(keys, fonts_.textWidth(keys, font())).first->second;
+}
+
 void BadgesView::draw(GraphicsContext& context) {
-  const Look look = Look::forAppearance(effectiveAppearance());
+  const Appearance appearance = effectiveAppearance();
+  const Look look = Look::forAppearance(appearance);
   const double devicePixel = 1 / context.convertToDevice({1, 1}).width;
   const double lineWidth = look.isHighContrast ? 1 : devicePixel;
-  for (const Badge& badge : badges_) {
-    drawBadge(context, badge, look, lineWidth, devicePixel);
+  const double margin = imageMargin(look.shadow, devicePixel);
+  if (clearsLastFrame_) {
+    for (const Rect& area : painted_) {
+      context.clear(area);
+    }
   }
+  painted_.clear();
+
+  const ImagesDrawnFor now{appearance, measures_, devicePixel};
+  if (imagesDrawnFor_ != now) {
+    images_.clear();
+    imagesDrawnFor_ = now;
+  }
+  for (const Badge& badge : badges_) {
+    const Rect area = badge.frame.insetBy(-margin, -margin);
+    if (drawsFromImages_) {
+      const GraphicsLayer& image = imageOf(context, badge, look, lineWidth, devicePixel, margin);
+      context.drawLayer(image, {area.minX(), area.minY()});
+      painted_.push_back(image.paintedBounds().offsetBy(area.minX(), area.minY()));
+    } else {
+      drawBadge(context, badge, look, lineWidth, devicePixel);
+      painted_.push_back(area);
+    }
+  }
+}
+
+const GraphicsLayer& BadgesView::imageOf(GraphicsContext& context, const Badge& badge,
+                                         const Look& look, double lineWidth, double devicePixel,
+                                         double margin) {
+  std::string key = imageKey(badge, badge.keys.starts_with(typed_), typed_);
+  const auto drawn = images_.find(key);
+  if (drawn != images_.end()) {
+    return *drawn->second;
+  }
+  const Rect area = badge.frame.insetBy(-margin, -margin);
+  std::unique_ptr<GraphicsLayer> image = context.makeLayer(area.size);
+  // The badge keeps its coordinates, so that its text lands on the same fraction of a pixel.
+  image->context().translateBy(-area.minX(), -area.minY());
+  drawBadge(image->context(), badge, look, lineWidth, devicePixel);
+  return *images_.emplace(std::move(key), std::move(image)).first->second;
 }
 
 void BadgesView::drawBadge(GraphicsContext& context, const Badge& badge, const Look& look,
@@ -105,7 +176,7 @@ void BadgesView::drawBadge(GraphicsContext& context, const Badge& badge, const L
   const FontMetrics metrics = fonts_.metrics(font());
   const double baseline =
       std::round((badge.frame.midY() - metrics.capHeight / 2) / devicePixel) * devicePixel;
-  const double width = fonts_.textWidth(badge.keys, font());
+  const double width = textWidth(badge.keys);
   context.drawText(letters, {badge.frame.midX() - width / 2, baseline + metrics.descender});
 
   context.endTransparencyLayer();

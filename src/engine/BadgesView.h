@@ -1,5 +1,8 @@
 #pragma once
 
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,22 +39,48 @@ class BadgesView final : public View {
   Rect badgeFrame(std::string_view keys, const Rect& control, const std::vector<Rect>& among) const;
 
   // Badges whose keys begin with the typed letters are drawn whole with a shadow and the typed
-  // letters dimmed; the others are drawn faded, without shadow.
+  // letters dimmed; the others are drawn faded, without shadow. Each distinct badge is drawn once
+  // into an image that later frames copy into place.
   void draw(GraphicsContext& context) override;
+
+  // For a view that draws into the same pixels frame after frame (the overlay): each frame first
+  // clears what the previous one painted, instead of the caller clearing the whole view.
+  void setClearsLastFrame(bool clears) { clearsLastFrame_ = clears; }
+  // Draws every badge afresh, without the images; for comparing the two ways.
+  void setDrawsFromImages(bool fromImages) { drawsFromImages_ = fromImages; }
 
   const std::vector<Badge>& badges() const { return badges_; }
   const std::string& typed() const { return typed_; }
   const BadgeMeasures& measures() const { return measures_; }
 
  private:
+  // What the badge images were drawn for; they are dropped when any of it changes.
+  struct ImagesDrawnFor {
+    Appearance appearance;
+    BadgeMeasures measures;
+    double devicePixel;
+    bool operator==(const ImagesDrawnFor&) const = default;
+  };
+
   Font font() const { return {measures_.type, FontWeight::semibold}; }
+  double textWidth(const std::string& keys) const;
   void drawBadge(GraphicsContext& context, const Badge& badge, const Look& look, double lineWidth,
                  double devicePixel) const;
+  // The badge's image, drawn now when no earlier frame drew the same badge.
+  const GraphicsLayer& imageOf(GraphicsContext& context, const Badge& badge, const Look& look,
+                               double lineWidth, double devicePixel, double margin);
 
   const Fonts& fonts_;
   std::vector<Badge> badges_;
   std::string typed_;
   BadgeMeasures measures_ = LetterSize(LetterSize::medium).measures();
+  bool clearsLastFrame_ = false;
+  bool drawsFromImages_ = true;
+  // The text widths at the current measures, by keys.
+  mutable std::map<std::string, double, std::less<>> textWidths_;
+  std::optional<ImagesDrawnFor> imagesDrawnFor_;
+  std::map<std::string, std::unique_ptr<GraphicsLayer>, std::less<>> images_;
+  std::vector<Rect> painted_;
 };
 
 }  // namespace velmora

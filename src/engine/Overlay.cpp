@@ -32,6 +32,7 @@ Overlay::Overlay(WindowSystem& windows, const Screens& screens, const DisplaySet
       defaults_(defaults),
       window_(windows.makeWindow(overlayWindow())),
       badges_(std::make_shared<BadgesView>(fonts)) {
+  badges_->setClearsLastFrame(true);
   window_->setContentView(badges_);
 }
 

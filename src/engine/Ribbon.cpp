@@ -63,6 +63,18 @@ void readFocus(const Element& application, Ribbon::Glance& glance,
   }
 }
 
+// A window's subrole, from the glance when it read it already.
+std::optional<std::string> subroleOf(const Element& window, const Ribbon::Glance* glance) {
+  if (glance) {
+    for (const auto& [known, subrole] : glance->windowSubroles) {
+      if (known == window) {
+        return subrole;
+      }
+    }
+  }
+  return attribute<std::string>(window, ax::subrole);
+}
+
 std::vector<Element> tabButtonsOf(const std::optional<Element>& group) {
   std::vector<Element> buttons;
   if (group) {
@@ -142,6 +154,12 @@ Ribbon::Glance Ribbon::glance() const {
   seen.mainWindow = mainWindow();
   seen.windowChildren = childrenWithRoles(seen.mainWindow);
   readFocus(excel, seen, seen.windowChildren);
+  for (const RoledElement& ancestor : seen.focusAncestors) {
+    if (ancestor.role == "AXWindow") {
+      seen.windowSubroles.emplace_back(ancestor.element,
+                                       attribute<std::string>(ancestor.element, ax::subrole));
+    }
+  }
   return seen;
 }
 
@@ -252,18 +270,41 @@ std::optional<Element> Ribbon::submenuCloseButton(const std::string& menuName) c
 }
 
 std::optional<Element> Ribbon::dialog() const {
+  if (auto front = frontDialog()) {
+    return std::move(front->window);
+  }
+  return std::nullopt;
+}
+
+std::optional<Ribbon::FrontDialog> Ribbon::frontDialog() const {
+  return frontDialog(nullptr);
+}
+
+std::optional<Ribbon::FrontDialog> Ribbon::frontDialog(const Glance& glance) const {
+  return frontDialog(&glance);
+}
+
+// Only a window of the dialog subrole is described by its children: no other can be the dialog.
+std::optional<Ribbon::FrontDialog> Ribbon::frontDialog(const Glance* glance) const {
   const auto all = windows();
   std::vector<WindowDescription> descriptions;
+  std::vector<std::vector<ElementReads>> childrenRead;
   descriptions.reserve(all.size());
+  childrenRead.reserve(all.size());
   for (const Element& window : all) {
-    WindowDescription description{attribute<std::string>(window, ax::subrole).value_or(""), {}};
-    for (const Element& child : children(window)) {
-      description.children.push_back({role(child).value_or(""), tableNames(child)});
+    WindowDescription description{subroleOf(window, glance).value_or(""), {}};
+    std::vector<ElementReads> read;
+    if (description.subrole == "AXDialog") {
+      for (Element& child : children(window)) {
+        ElementReads& reads = read.emplace_back(std::move(child));
+        description.children.push_back({reads.role().value_or(""), tableNamesOf(reads.name())});
+      }
     }
     descriptions.push_back(std::move(description));
+    childrenRead.push_back(std::move(read));
   }
   if (const auto index = dialogIndex(descriptions)) {
-    return all[*index];
+    return FrontDialog{all[*index], std::move(childrenRead[*index])};
   }
   return std::nullopt;
 }
@@ -341,8 +382,7 @@ bool Ribbon::keyboardIsInMenu(const Glance& glance) const {
   bool inPopover = false;
   bool inTabGroup = false;
   for (const RoledElement& element : chain) {
-    if (element.role == "AXWindow" &&
-        attribute<std::string>(element.element, ax::subrole) == "AXUnknown") {
+    if (element.role == "AXWindow" && subroleOf(element.element, &glance) == "AXUnknown") {
       return true;
     }
     inPopover = inPopover || element.role == "AXPopover";

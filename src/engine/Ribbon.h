@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Accessibility.h"
+#include "engine/ElementReads.h"
 #include "platform/Accessibility.h"
 
 namespace velmora {
@@ -34,6 +35,8 @@ struct Ribbon {
     std::vector<RoledElement> windowChildren;
     std::optional<Element> focused;
     std::vector<RoledElement> focusAncestors;
+    // The subroles of the windows among the focused element's ancestors.
+    std::vector<std::pair<Element, std::optional<std::string>>> windowSubroles;
   };
   Glance glance() const;
 
@@ -53,6 +56,14 @@ struct Ribbon {
   bool hasOpenMenu() const;
   std::optional<Element> submenuCloseButton(const std::string& menuName) const;
   std::optional<Element> dialog() const;
+  // The dialog in front with its children as read to pick it, so that a reader of its controls
+  // need not read them again.
+  struct FrontDialog {
+    Element window;
+    std::vector<ElementReads> children;
+  };
+  std::optional<FrontDialog> frontDialog() const;
+  std::optional<FrontDialog> frontDialog(const Glance& glance) const;
   static std::optional<std::size_t> dialogIndex(const std::vector<WindowDescription>& windows);
   std::vector<Element> documentFocus() const;
   std::vector<Element> documentFocus(const Glance& glance) const;
@@ -64,6 +75,7 @@ struct Ribbon {
   std::optional<Element> tabGroup() const;
   std::optional<Element> mainWindow() const;
   std::vector<Element> windows() const;
+  std::optional<FrontDialog> frontDialog(const Glance* glance) const;
 };
 
 }  // namespace velmora

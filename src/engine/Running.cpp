@@ -213,9 +213,4 @@ void Session::returnKeyboard(const Ribbon& ribbon) {
   }
 }
 
-std::optional<Level> Session::dialogLevel(const Ribbon&) {
-  // Excel's dialog letters come with their own tables; until then no dialog gets a level.
-  return std::nullopt;
-}
-
 }  // namespace velmora

@@ -93,7 +93,7 @@ Level Session::firstLevel(const Ribbon& ribbon, const Ribbon::Glance& glance) {
   if (office_ == OfficeApp::excel) {
     menuBar = menuHints(ribbon);
   }
-  if (auto dialog = dialogLevel(ribbon)) {
+  if (auto dialog = dialogLevel(ribbon, glance)) {
     return std::move(*dialog);
   }
   Level level{tabHints(ribbon, ribbon.tabs(glance)), {}, false, [] {}};

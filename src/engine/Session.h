@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/DialogControl.h"
 #include "engine/Level.h"
 #include "engine/Named.h"
 #include "engine/OfficeApp.h"
@@ -86,6 +87,7 @@ class Session {
 
   // An Excel dialog's level, when one is in front.
   std::optional<Level> dialogLevel(const Ribbon& ribbon);
+  std::optional<Level> dialogLevel(const Ribbon& ribbon, const Ribbon::Glance& glance);
 
   // Replaces the first level's builder (tests that drive the machine with hand-made levels).
   std::function<std::optional<Level>(const Ribbon&)> firstLevelForTesting;
@@ -97,6 +99,8 @@ class Session {
   void report(const std::vector<Hint>& hints);
   void closeMenuLeftOpen(const Ribbon& ribbon);
   void postEscape();
+  std::optional<Level> dialogLevel(const Ribbon& ribbon, std::optional<Ribbon::FrontDialog> dialog);
+  std::optional<Level> runDialogControl(const DialogControl& control, const Ribbon& ribbon);
   Level firstLevel(const Ribbon& ribbon, const Ribbon::Glance& glance);
   std::vector<Hint> tabHints(const Ribbon& ribbon, const std::vector<Element>& buttons);
   std::vector<Hint> toolbarHints(const Ribbon& ribbon, const std::vector<RoledElement>& buttons);

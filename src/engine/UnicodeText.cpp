@@ -1,6 +1,7 @@
 #include "engine/UnicodeText.h"
 
 #include <unicode/brkiter.h>
+#include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -18,6 +19,20 @@ bool isAscii(std::string_view text) {
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+bool isTrimmedSpace(UChar32 c) {
+  return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR;
+}
+
+bool isLetterOrNumber(UChar32 c) {
+  return u_hasBinaryProperty(c, UCHAR_ALPHABETIC) ||
+         u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+}
+
+icu::UnicodeString fromUtf8(std::string_view utf8) {
+  return icu::UnicodeString::fromUTF8(
+      icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+}
+
 }  // namespace
 
 std::string composed(std::string_view utf8) {
@@ -29,8 +44,7 @@ std::string composed(std::string_view utf8) {
   if (U_FAILURE(status)) {
     return std::string(utf8);
   }
-  const auto source = icu::UnicodeString::fromUTF8(
-      icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+  const auto source = fromUtf8(utf8);
   if (nfc->isNormalized(source, status) && U_SUCCESS(status)) {
     return std::string(utf8);
   }
@@ -52,6 +66,56 @@ bool sameText(std::string_view a, std::string_view b) {
     return false;
   }
   return composed(a) == composed(b);
+}
+
+std::string trimmedSpaces(std::string_view utf8) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
+  const auto length = static_cast<int32_t>(utf8.size());
+  int32_t begin = 0;
+  while (begin < length) {
+    int32_t next = begin;
+    UChar32 c = 0;
+    U8_NEXT(bytes, next, length, c);
+    if (!isTrimmedSpace(c)) {
+      break;
+    }
+    begin = next;
+  }
+  int32_t end = length;
+  while (end > begin) {
+    int32_t previous = end;
+    UChar32 c = 0;
+    U8_PREV(bytes, 0, previous, c);
+    if (!isTrimmedSpace(c)) {
+      break;
+    }
+    end = previous;
+  }
+  return std::string(
+      utf8.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
+}
+
+std::vector<std::string> upperCasedLettersAndNumbers(std::string_view utf8) {
+  icu::UnicodeString upper = fromUtf8(utf8);
+  upper.toUpper(icu::Locale::getRoot());
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> clusters(
+      icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  if (U_FAILURE(status)) {
+    return {};
+  }
+  clusters->setText(upper);
+  std::vector<std::string> out;
+  for (int32_t start = clusters->first(), end = clusters->next(); end != icu::BreakIterator::DONE;
+       start = end, end = clusters->next()) {
+    if (!isLetterOrNumber(upper.char32At(start))) {
+      continue;
+    }
+    std::string character;
+    upper.tempSubStringBetween(start, end).toUTF8String(character);
+    out.push_back(composed(character));
+  }
+  return out;
 }
 
 }  // namespace velmora

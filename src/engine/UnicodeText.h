@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora {
 
@@ -12,17 +13,17 @@ std::string composed(std::string_view utf8);
 
 bool sameText(std::string_view a, std::string_view b);
 
-}  // namespace velmora
+// The text without Unicode space separators and tabs at either end; line breaks stay.
+std::string trimmedSpaces(std::string_view utf8);
 
-namespace velmora {
+// The characters (grapheme clusters) of the text upper-cased without regard to any language, so
+// that a sharp s gives two, keeping those whose first scalar is alphabetic or has a numeric type;
+// in order and in composed form.
+std::vector<std::string> upperCasedLettersAndNumbers(std::string_view utf8);
 
 // The number of characters as the user sees them (grapheme clusters): an emoji or a letter with
 // a combining accent counts once.
 std::size_t characterCount(std::string_view utf8);
-
-}  // namespace velmora
-
-namespace velmora {
 
 // The text without the white space and line breaks at both ends (Unicode's white space, not only
 // ASCII's).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,21 @@ struct StyledText {
   std::vector<Range> recoloured;
 };
 
+class GraphicsContext;
+
+// A transparent image in memory, drawn once through its own context and copied into place as often
+// as needed. Its user space is in points with the origin at its lower left, at the device scale of
+// the context that made it.
+class GraphicsLayer {
+ public:
+  virtual ~GraphicsLayer() = default;
+  virtual GraphicsContext& context() = 0;
+  virtual Size size() const = 0;
+  // The smallest rectangle in the layer's user space, on its device-pixel grid, that holds every
+  // pixel drawn so far; what a copy of the layer changes.
+  virtual Rect paintedBounds() const = 0;
+};
+
 // Where a view draws: user space in points, origin at the lower left, y upwards. Every drawing
 // operation is affected by the state's alpha and shadow; the state is a stack.
 class GraphicsContext {
@@ -67,6 +83,14 @@ class GraphicsContext {
 
   // A size in user space as device pixels.
   virtual Size convertToDevice(Size size) const = 0;
+
+  // A layer of the size in points at this context's device scale.
+  virtual std::unique_ptr<GraphicsLayer> makeLayer(Size size) const = 0;
+  // Copies the painted part of a layer made by this kind of context, with the layer's lower left
+  // corner at the point, which should lie on the device-pixel grid for an exact copy.
+  virtual void drawLayer(const GraphicsLayer& layer, Point origin) = 0;
+  // Makes the rectangle fully transparent, whatever the state's alpha and shadow.
+  virtual void clear(const Rect& rect) = 0;
 };
 
 }  // namespace velmora

@@ -1,7 +1,12 @@
 #include "platform/WebAddress.h"
 
+#include <curl/curl.h>
+
 #include <algorithm>
 #include <cctype>
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace velmora {
 namespace {
@@ -71,10 +76,38 @@ bool startsWithHttpsScheme(std::string_view text) {
          });
 }
 
+struct UrlDeleter {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+
+std::optional<std::string> urlPart(CURLU* url, CURLUPart part) {
+  char* text = nullptr;
+  if (curl_url_get(url, part, &text, 0) != CURLUE_OK || !text) {
+    return std::nullopt;
+  }
+  std::string copy(text);
+  curl_free(text);
+  return copy;
+}
+
+// What libcurl, which sends to the address, makes of it: an https address with a host and no user.
+bool curlTakesAsHttps(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos) {
+    return false;
+  }
+  std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, std::string(text).c_str(), 0) != CURLUE_OK) {
+    return false;
+  }
+  auto host = urlPart(url.get(), CURLUPART_HOST);
+  return urlPart(url.get(), CURLUPART_SCHEME) == "https" && host && !host->empty() &&
+         !urlPart(url.get(), CURLUPART_USER) && !urlPart(url.get(), CURLUPART_PASSWORD);
+}
+
 }  // namespace
 
 bool isHttpsAddress(std::string_view text) {
-  if (!startsWithHttpsScheme(text)) {
+  if (!startsWithHttpsScheme(text) || !curlTakesAsHttps(text)) {
     return false;
   }
   std::string_view rest = text.substr(std::string_view("https://").size());

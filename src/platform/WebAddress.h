@@ -7,7 +7,8 @@ namespace velmora {
 
 // Whether the text is an absolute https address with a host: "https://" (the scheme in any case),
 // a host, an optional port, then a path, query and fragment made only of the characters that an
-// address may hold (ASCII, no spaces, "%" followed by two hexadecimal digits).
+// address may hold (ASCII, no spaces, "%" followed by two hexadecimal digits); and libcurl's own
+// parser, which sends to it, takes it (a port up to 65535, a host name it can resolve).
 bool isHttpsAddress(std::string_view text);
 
 // The address with one more path component at the end of its path, before any query or fragment:

@@ -143,6 +143,10 @@ std::vector<Usage::Report> Usage::queue() const {
     return {};
   }
   auto queue = decodedQueue(textOf(*data)).value_or(std::vector<Report>{});
+  // A queue stored longer (by an earlier version, say) reads as its newest reports only.
+  if (queue.size() > queueLimit) {
+    queue.erase(queue.begin(), queue.end() - static_cast<std::ptrdiff_t>(queueLimit));
+  }
   for (auto& report : queue) {
     if (report.event == Event::used && !report.permissionOn) {
       report.permissionOn = true;

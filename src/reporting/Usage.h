@@ -28,6 +28,14 @@ class Usage {
   using Refusal = UsageRefusal;
   using Time = std::chrono::system_clock::time_point;
 
+  // How a run ends.
+  enum class Ending {
+    quit,        // an ordinary quit
+    shutdown,    // the system powers off
+    terminated,  // the process received SIGTERM
+    relaunch,    // the updater relaunches the program: no end event
+  };
+
   struct SystemVersions {
     std::string macOS;
     std::string office;  // the installed Office applications' versions joined with ", "
@@ -85,12 +93,34 @@ class Usage {
   // Queues the report that the program refused to run, while recording is on. Does not send.
   void refused(Refusal reason);
 
+  // The run's lifecycle, called by the shell on the main thread.
+  //
+  // The start of a run: queues a report on the previous run first when it never recorded its end
+  // (crashed, hung or ended badly), then "started", then the used reports of finished days.
+  void launched(Time now);
+  // The heartbeat: notes the time and the permission state, whether recording is on or off.
+  void stillAlive(bool permissionOn, Time now);
+  // The hourly check: reports finished days, and queues "running" at the first check of each
+  // calendar day.
+  void checkStillRunning(Time now);
+  // The end of the run: queues its end event (none for a relaunch) and today's counts so far.
+  void ended(Ending ending, Time now);
+  // Whether to ask, on this quit, what made the user quit: once per install, in the first week.
+  bool asksWhyQuit(Time firstLaunch, Time now);
+
   static constexpr std::size_t queueLimit = 50;
+  // The longest run time a report gives: 365 days.
+  static constexpr std::int64_t longestRanSeconds = 31'536'000;
 
  private:
   std::string install();
   Report report(Event event);
   void enqueue(Report report);
+  void record(Event event, Time now);
+  void recordBadEnding();
+  std::optional<std::int64_t> ranSeconds(Time launched) const;
+  void reportFinishedDays(Time now);
+  void enqueueUses(const std::string& day, const Uses& dayUses);
   void count(Time now, bool permissionOn, std::int64_t Uses::*counter);
   PropertyDictionary permissions() const;
   void storeJson(std::string_view key, const std::function<std::string()>& encode);

@@ -144,3 +144,44 @@ TEST_F(CurlHttpTest, SpeaksOnlyHttps) {
 
 }  // namespace
 }  // namespace velmora::desktop
+
+namespace velmora::desktop {
+namespace {
+
+class CurlHttpGetTest : public CurlHttpTest {
+ protected:
+  std::optional<HttpAnswer> get(CurlHttp& client, HttpGet request) {
+    bool answered = false;
+    std::optional<HttpAnswer> answer;
+    client.get(std::move(request), [&](std::optional<HttpAnswer> got) {
+      answer = std::move(got);
+      answered = true;
+    });
+    EXPECT_TRUE(loop.runUntil([&] { return answered; }));
+    return answer;
+  }
+};
+
+TEST_F(CurlHttpGetTest, GivesTheStatusAndTheBodyUpToItsLimit) {
+  const std::string body(5000, 'b');
+  server.answerWith([&](auto&, httplib::Response& response) { response.set_content(body, "x/y"); });
+  const auto whole = get(http, {server.address("/feed"), 5000, 5s});
+  ASSERT_TRUE(whole.has_value());
+  EXPECT_EQ(whole->status, 200);
+  EXPECT_EQ(whole->body, body);
+  EXPECT_EQ(server.received().at(0).method, "GET");
+
+  EXPECT_EQ(get(http, {server.address("/feed"), 4999, 5s}), std::nullopt)
+      << "a body longer than the limit fails the request";
+}
+
+TEST_F(CurlHttpGetTest, VerifiesTheServerAndSpeaksOnlyHttps) {
+  CurlHttp trustingOnlyTheSystem(loop);
+  EXPECT_EQ(get(trustingOnlyTheSystem, {server.address("/"), 100, 5s}), std::nullopt);
+  EXPECT_EQ(get(http, {"http://127.0.0.1:" + std::to_string(server.port()) + "/", 100, 5s}),
+            std::nullopt);
+  EXPECT_TRUE(server.received().empty());
+}
+
+}  // namespace
+}  // namespace velmora::desktop

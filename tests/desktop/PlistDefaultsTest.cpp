@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
@@ -182,7 +184,203 @@ TEST_F(PlistDefaultsInterrupted, AFullDiskLeavesThePreviousFileWholeAndNoPartial
       },
       ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(contentsOf(file()), before);
-  EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"com.velmora.test.plist"});
+  EXPECT_EQ(namesIn(folder.path()),
+            (std::vector<std::string>{"com.velmora.test.plist", "com.velmora.test.plist.lock"}));
+}
+
+TEST_F(PlistDefaultsInterrupted, TheNextWriteRemovesTheNewFileOfAKilledWriter) {
+  EXPECT_EXIT(
+      {
+        std::signal(SIGXFSZ, SIG_DFL);
+        limitFileSize();
+        writeLargeValue();
+      },
+      ::testing::KilledBySignal(SIGXFSZ), "");
+  ASSERT_EQ(namesIn(folder.path()).size(), 3u) << "the killed writer's file is there";
+  std::ofstream(folder.path() / "com.velmora.other.plist.writing-1-abcdef") << "another domain's";
+  reopened().set("after", {true});
+  EXPECT_EQ(namesIn(folder.path()),
+            (std::vector<std::string>{"com.velmora.other.plist.writing-1-abcdef",
+                                      "com.velmora.test.plist", "com.velmora.test.plist.lock"}));
+  EXPECT_EQ(reopened().string("before"), "kept");
+}
+
+TEST_F(PlistDefaultsTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+  reopened().set("usageInstall", {std::string("kept id")});
+  const std::string before = contentsOf(file());
+  fs::permissions(file(), fs::perms::none);
+  fs::permissions(folder.path(), fs::perms::all);
+  auto changeAsAnotherUser = [this] {
+    if (::geteuid() == 0 && ::setuid(65534) != 0) {  // root reads every file
+      std::_Exit(2);
+    }
+    PlistDefaults defaults = reopened();
+    defaults.set("sendsUsage", {false});
+    defaults.set("usageQueue", {PropertyData{'[', ']'}});
+    const bool keptInMemory = defaults.boolean("sendsUsage") == false &&
+                              defaults.data("usageQueue") == PropertyData{'[', ']'};
+    std::_Exit(keptInMemory ? 0 : 1);
+  };
+  EXPECT_EXIT(changeAsAnotherUser(), ::testing::ExitedWithCode(0),
+              "^velmora: cannot read the settings file [^\n]*com\\.velmora\\.test\\.plist "
+              "\\(Permission denied\\)[^\n]*\n$");
+  fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(contentsOf(file()), before);
+  EXPECT_EQ(reopened().string("usageInstall"), "kept id");
+}
+
+TEST_F(PlistDefaultsTest, TwoStoresOfOneDomainKeepEachOthersChanges) {
+  PlistDefaults first = reopened();
+  PlistDefaults second = reopened();
+  first.set("first", {std::int64_t{1}});
+  second.set("second", {std::int64_t{2}});
+  first.remove("absent");
+  EXPECT_EQ(first.integer("second"), 2) << "reads see the other's writes";
+  second.remove("first");
+  EXPECT_EQ(first.integer("first"), std::nullopt);
+  PlistDefaults relaunched = reopened();
+  EXPECT_EQ(relaunched.integer("second"), 2);
+}
+
+TEST_F(PlistDefaultsTest, ProcessesWritingAtOnceLoseNothing) {
+  constexpr int writers = 2;
+  constexpr int changesEach = 20;
+  std::vector<pid_t> children;
+  for (int writer = 0; writer < writers; ++writer) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      PlistDefaults defaults = reopened();
+      for (int change = 0; change < changesEach; ++change) {
+        defaults.set("writer" + std::to_string(writer) + "." + std::to_string(change), {true});
+      }
+      std::_Exit(0);
+    }
+    children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  PlistDefaults defaults = reopened();
+  for (int writer = 0; writer < writers; ++writer) {
+    for (int change = 0; change < changesEach; ++change) {
+      EXPECT_EQ(defaults.boolean("writer" + std::to_string(writer) + "." + std::to_string(change)),
+                true);
+    }
+  }
+}
+
+TEST_F(PlistDefaultsTest, AValueTooDeepToReadBackIsNotKept) {
+  PropertyValue deep{PropertyArray{}};
+  for (int level = 0; level < 200; ++level) {
+    deep = PropertyValue{PropertyArray{std::move(deep)}};
+  }
+  PlistDefaults defaults = reopened();
+  defaults.set("deep", deep);
+  defaults.set("other", {true});
+  EXPECT_EQ(defaults.object("deep"), std::nullopt);
+  EXPECT_EQ(reopened().boolean("other"), true) << "the file stays readable";
+}
+
+// Binary property lists built by hand: objects with four-byte references, the first at the top.
+std::string binaryList(const std::vector<std::string>& objects) {
+  auto bigEndian = [](std::uint64_t number, int width) {
+    std::string bytes;
+    for (int shift = (width - 1) * 8; shift >= 0; shift -= 8) {
+      bytes += static_cast<char>(number >> shift & 0xFF);
+    }
+    return bytes;
+  };
+  std::string list = "bplist00";
+  std::vector<std::size_t> offsets;
+  for (const auto& object : objects) {
+    offsets.push_back(list.size());
+    list += object;
+  }
+  const std::size_t table = list.size();
+  for (auto offset : offsets) {
+    list += bigEndian(offset, 4);
+  }
+  list += std::string(6, '\0') + '\x04' + '\x04';
+  return list + bigEndian(objects.size(), 8) + bigEndian(0, 8) + bigEndian(table, 8);
+}
+
+std::string reference(std::uint32_t index) {
+  return {static_cast<char>(index >> 24), static_cast<char>(index >> 16 & 0xFF),
+          static_cast<char>(index >> 8 & 0xFF), static_cast<char>(index & 0xFF)};
+}
+
+// A dictionary holding arrays nested `depth` deep under the key "k".
+std::string deeplyNestedBinary(std::uint32_t depth) {
+  std::vector<std::string> objects{"\xD1" + reference(1) + reference(2), "\x51k"};
+  for (std::uint32_t level = 0; level + 1 < depth; ++level) {
+    objects.push_back("\xA1" + reference(3 + level));
+  }
+  objects.push_back("\xA0");
+  return binaryList(objects);
+}
+
+std::string deeplyNestedText(int depth) {
+  std::string arrays;
+  for (int level = 0; level < depth; ++level) {
+    arrays += "<array>";
+  }
+  for (int level = 0; level < depth; ++level) {
+    arrays += "</array>";
+  }
+  return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>k</key>" + arrays +
+         "</dict></plist>";
+}
+
+struct BrokenFile {
+  const char* name;
+  friend void PrintTo(const BrokenFile& shown, std::ostream* out) { *out << shown.name; }
+  std::string contents;
+};
+
+const BrokenFile brokenFiles[] = {
+    {"KeyOfUtf16WithNul",
+     binaryList({"\xD1" + reference(1) + reference(2), std::string("\x63\0a\0\0\0b", 7), "\x09"})},
+    {"KeyOfAsciiWithNul", binaryList({"\xD1" + reference(1) + reference(2),
+                                      std::string("\x53"
+                                                  "a\0b",
+                                                  4),
+                                      "\x09"})},
+    {"ArraysNestedBinary", deeplyNestedBinary(100'000)},
+    {"ArraysNestedText", deeplyNestedText(100'000)},
+    {"ArrayHoldingItself",
+     binaryList({"\xD1" + reference(1) + reference(2), "\x51k", "\xA1" + reference(2)})},
+    {"ReferenceOutsideTheFile", binaryList({"\xD1" + reference(1) + reference(9), "\x51k"})},
+};
+
+class PlistDefaultsBroken : public PlistDefaultsTest,
+                            public ::testing::WithParamInterface<BrokenFile> {};
+
+TEST_P(PlistDefaultsBroken, IsSetAsideWithoutStoppingTheProgram) {
+  std::ofstream(file(), std::ios::binary) << GetParam().contents;
+  PlistDefaults defaults = reopened();
+  EXPECT_EQ(defaults.object("k"), std::nullopt);
+  EXPECT_EQ(contentsOf(file().string() + ".unreadable"), GetParam().contents);
+  defaults.set("fresh", {true});
+  EXPECT_EQ(reopened().boolean("fresh"), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PlistDefaultsBroken, ::testing::ValuesIn(brokenFiles),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(PlistDefaultsTest, ReadsNestingUpToTheBound) {
+  for (const std::string& contents : {deeplyNestedBinary(100), deeplyNestedText(100)}) {
+    std::ofstream(file(), std::ios::binary) << contents;
+    auto nested = reopened().array("k");
+    ASSERT_TRUE(nested.has_value());
+    int depth = 1;
+    for (const PropertyArray* inner = &*nested; !inner->empty(); ++depth) {
+      inner = &std::get<PropertyArray>(inner->front().value);
+    }
+    EXPECT_EQ(depth, 100);
+  }
 }
 
 struct FolderCase {

@@ -145,8 +145,10 @@ TEST_F(Running, APressInsideAPopoverClosesThePopover) {
 }
 
 TEST_F(Running, ACommandEndingInThreeDotsWaitsForItsLateDialog) {
-  EXPECT_FALSE(activate(command("S", "Paste Special..."), "pasteSpecial"));
-  EXPECT_TRUE(ribbon.dialog()) << "the dialog appeared within the watch";
+  const auto level = activate(command("S", "Paste Special..."), "pasteSpecial");
+  ASSERT_TRUE(level) << "the dialog appeared within the watch and is lettered";
+  EXPECT_TRUE(level->isDialog);
+  EXPECT_TRUE(level->hints.empty()) << "its only button, OK, is never lettered";
   const auto slept = office.clock().totalSlept();
   EXPECT_GE(slept, 500ms + 100ms) << "watched until the dialog, then the pause for a new dialog";
   EXPECT_LE(slept, 1000ms + 100ms);

@@ -182,6 +182,34 @@ TEST_F(UsageQueueTest, TheFiftyFirstReportDropsTheOldest) {
   EXPECT_EQ(queue.back().version, "1.4.2");
 }
 
+Task<bool> deliverAll(Usage::Report) {
+  co_return true;
+}
+
+TEST_F(UsageQueueTest, AStoredQueueLongerThanFiftyReadsAndSendsAsItsNewestFifty) {
+  std::vector<Usage::Report> sixty;
+  for (int n = 1; n <= 60; ++n) {
+    sixty.push_back(numbered(n));
+  }
+  usage->setQueue(sixty);
+  auto queue = usage->queue();
+  ASSERT_EQ(queue.size(), 50u);
+  EXPECT_EQ(queue.front(), numbered(11));
+  EXPECT_EQ(queue.back(), numbered(60));
+
+  std::vector<std::string> sent;
+  usage = testing::recorder(defaults, [&sent](Usage::Report report) {
+    sent.push_back(report.version);
+    return deliverAll(std::move(report));
+  });
+  bool ended = false;
+  spawn(usage->send(), [&ended] { ended = true; });
+  ASSERT_TRUE(ended);
+  ASSERT_EQ(sent.size(), 50u);
+  EXPECT_EQ(sent.front(), "11");
+  EXPECT_TRUE(usage->queue().empty());
+}
+
 TEST_F(UsageQueueTest, ARefusalWhileOffQueuesNothing) {
   usage->setOn(false);
   usage->refused(Usage::Refusal::anotherCopy);

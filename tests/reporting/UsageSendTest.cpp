@@ -160,7 +160,8 @@ TEST_F(UsageSendTest, KeepsTheReportWhenNoAnswerComes) {
 
 TEST_F(UsageSendTest, KeepsTheReportWhenTheAnswerComesAfterTheTimeOut) {
   holdAnswers();
-  sendTo(server.address("/api/"), 100ms);
+  // Long enough for the request to reach the server on a busy machine; the answer never comes.
+  sendTo(server.address("/api/"), 1s);
   usage->setQueue({report("1")});
   drain();
   EXPECT_EQ(server.received().size(), 1u);

@@ -1,0 +1,25 @@
+#include "desktop/FeedUpdateFramework.h"
+
+#include "desktop/FeedUpdaterController.h"
+
+namespace velmora::desktop {
+
+FeedUpdateFramework::FeedUpdateFramework(FeedUpdateServices services, FeedUpdateSettings settings)
+    : services_(std::move(services)), settings_(std::move(settings)) {}
+
+FeedUpdateFramework::~FeedUpdateFramework() = default;
+
+std::unique_ptr<UpdaterController> FeedUpdateFramework::makeStandardUpdaterController(
+    bool startingUpdater, UpdaterDelegate& updaterDelegate,
+    UserDriverDelegate& userDriverDelegate) {
+  return std::make_unique<FeedUpdaterController>(*this, startingUpdater, updaterDelegate,
+                                                 userDriverDelegate);
+}
+
+void FeedUpdateFramework::applicationWillTerminate() {
+  if (controller_ != nullptr) {
+    controller_->applicationWillTerminate();
+  }
+}
+
+}  // namespace velmora::desktop

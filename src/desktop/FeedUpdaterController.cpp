@@ -1,0 +1,350 @@
+#include "desktop/FeedUpdaterController.h"
+
+#include <random>
+#include <span>
+#include <system_error>
+
+#include "desktop/ArchiveUnpacker.h"
+#include "desktop/BundleSwap.h"
+#include "desktop/UpdateSignature.h"
+#include "platform/WebAddress.h"
+
+namespace velmora::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t maximumFeedBytes = 1 << 20;
+
+UpdateItem itemOf(const UpdateFeedItem& item) {
+  return {item.version, item.displayVersion};
+}
+
+std::string randomSuffix() {
+  std::random_device entropy;
+  std::uniform_int_distribution<unsigned> digit(0, 15);
+  std::string suffix;
+  for (int i = 0; i < 12; ++i) {
+    suffix += "0123456789abcdef"[digit(entropy)];
+  }
+  return suffix;
+}
+
+// The one bundle at the top of an unpacked archive.
+std::optional<fs::path> bundleIn(const fs::path& folder) {
+  std::optional<fs::path> found;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    if (entry.path().extension() != ".app") {
+      continue;
+    }
+    if (found || !entry.is_directory(error) || entry.is_symlink(error)) {
+      return std::nullopt;
+    }
+    found = entry.path();
+  }
+  return found;
+}
+
+}  // namespace
+
+FeedUpdaterController::FeedUpdaterController(FeedUpdateFramework& framework, bool startingUpdater,
+                                             UpdaterDelegate& updaterDelegate,
+                                             UserDriverDelegate& userDriverDelegate)
+    : framework_(framework),
+      services_(framework.services_),
+      settings_(framework.settings_),
+      updaterDelegate_(updaterDelegate),
+      userDriverDelegate_(userDriverDelegate) {
+  framework_.controller_ = this;
+  if (startingUpdater) {
+    startSchedule();
+  }
+}
+
+FeedUpdaterController::~FeedUpdaterController() {
+  for (TimerId timer : timers_) {
+    services_.timers.cancel(timer);
+  }
+  if (phase_ != Phase::ready) {
+    removeStaging();
+  }
+  if (framework_.controller_ == this) {
+    framework_.controller_ = nullptr;
+  }
+}
+
+void FeedUpdaterController::startSchedule() {
+  if (!timers_.empty()) {
+    return;
+  }
+  auto scheduled = [this] {
+    if (phase_ == Phase::idle) {
+      check(false);
+    }
+  };
+  timers_.push_back(services_.timers.after(settings_.firstCheckDelay, scheduled));
+  timers_.push_back(services_.timers.every(settings_.checkInterval, scheduled));
+}
+
+void FeedUpdaterController::checkForUpdates() {
+  startSchedule();
+  switch (phase_) {
+    case Phase::idle:
+      check(true);
+      return;
+    case Phase::checking:
+    case Phase::downloading:
+      userInitiated_ = true;  // the session's outcome is shown to the user when it comes
+      return;
+    case Phase::ready:
+      showReady();
+      return;
+    case Phase::installed:
+      return;  // the relaunch is under way
+  }
+}
+
+void FeedUpdaterController::applicationWillTerminate() {
+  if (phase_ == Phase::ready) {
+    install(false);
+  }
+}
+
+void FeedUpdaterController::check(bool userInitiated) {
+  phase_ = Phase::checking;
+  userInitiated_ = userInitiated;
+  installWhenReady_ = false;
+  found_.reset();
+  const auto feed = services_.bundle.infoText(updateFeedAddressEntry);
+  if (!feed || !isHttpsAddress(*feed)) {
+    fail("This copy of Velmora names no https address to look for updates at.");
+    return;
+  }
+  std::weak_ptr<bool> alive = alive_;
+  services_.http.get({*feed, maximumFeedBytes, std::chrono::seconds(60)},
+                     [this, alive](std::optional<HttpAnswer> answer) {
+                       if (alive.lock()) {
+                         feedArrived(std::move(answer));
+                       }
+                     });
+}
+
+void FeedUpdaterController::feedArrived(std::optional<HttpAnswer> answer) {
+  if (!answer || answer->status != 200) {
+    fail("The list of updates could not be fetched. Check the connection and try again later.");
+    return;
+  }
+  const std::string installed =
+      services_.bundle.infoText("CFBundleVersion").value_or(std::string());
+  auto newest = newestUpdate(parseUpdateFeed(answer->body), installed, settings_.systemVersion);
+  const auto skipped = services_.defaults.string(FeedUpdateFramework::skippedVersionKey);
+  if (newest && !userInitiated_ && skipped == newest->version) {
+    newest.reset();
+  }
+  if (!newest) {
+    phase_ = Phase::idle;
+    if (userInitiated_) {
+      show("You're up to date",
+           "Velmora " + installedDisplayVersion() + " is the newest version available.", {"OK"},
+           [](std::size_t) {});
+    }
+    return;
+  }
+  found_ = *newest;
+  offer(*newest);
+}
+
+void FeedUpdaterController::offer(const UpdateFeedItem& item) {
+  const UpdateItem shown = itemOf(item);
+  const bool gentle = !userInitiated_ && updaterDelegate_.supportsGentleScheduledUpdateReminders();
+  userDriverDelegate_.willHandleShowingUpdate(!gentle, shown, UpdateUserState{userInitiated_});
+  if (gentle) {
+    // The program reminds the user; meanwhile the update is made ready for the quit.
+    download();
+    return;
+  }
+  userDriverDelegate_.didReceiveUserAttention(shown);
+  std::weak_ptr<bool> alive = alive_;
+  show("A new version of Velmora is available",
+       "Velmora " + item.displayVersion + " is available; you have " + installedDisplayVersion() +
+           ". Would you like to install it now?",
+       {"Install", "Later", "Skip This Version"}, [this, alive, item](std::size_t button) {
+         if (!alive.lock()) {
+           return;
+         }
+         if (button == 0) {
+           userInitiated_ = true;
+           installWhenReady_ = true;
+           download();
+           return;
+         }
+         if (button == 2) {
+           services_.defaults.set(FeedUpdateFramework::skippedVersionKey,
+                                  PropertyValue{item.version});
+         }
+         phase_ = Phase::idle;
+         finish();
+       });
+}
+
+void FeedUpdaterController::download() {
+  phase_ = Phase::downloading;
+  const UpdateEnclosure& enclosure = found_->enclosure;
+  if (enclosure.length > settings_.maximumArchiveBytes) {
+    fail("The update is larger than Velmora accepts. It was not installed.");
+    return;
+  }
+  std::weak_ptr<bool> alive = alive_;
+  services_.http.get(
+      {enclosure.address, static_cast<std::size_t>(enclosure.length), std::chrono::minutes(10)},
+      [this, alive](std::optional<HttpAnswer> answer) {
+        if (alive.lock()) {
+          archiveArrived(std::move(answer));
+        }
+      });
+}
+
+void FeedUpdaterController::archiveArrived(std::optional<HttpAnswer> answer) {
+  if (!answer || answer->status != 200) {
+    fail("The update could not be downloaded in full. It was not installed.");
+    return;
+  }
+  if (answer->body.size() != found_->enclosure.length) {
+    fail("The update's size differs from the one announced for it. It was not installed.");
+    return;
+  }
+  const auto bytes =
+      std::span(reinterpret_cast<const std::uint8_t*>(answer->body.data()), answer->body.size());
+  const SignatureVerdict verdict = verifyEd25519(services_.bundle.infoText(updatePublicKeyEntry),
+                                                 found_->enclosure.signature, bytes);
+  if (verdict != SignatureVerdict::good) {
+    fail(describe(verdict));
+    return;
+  }
+  if (auto why = stage(answer->body)) {
+    fail(*why);
+    return;
+  }
+  ready();
+}
+
+std::optional<std::string> FeedUpdaterController::stage(const std::string& archive) {
+  const fs::path installed = services_.bundle.bundlePath();
+  std::error_code error;
+  staging_ =
+      installed.parent_path() / ("." + installed.filename().string() + ".update-" + randomSuffix());
+  if (!fs::create_directory(*staging_, error)) {
+    staging_.reset();
+    return "There is no room beside Velmora to unpack the update. It was not installed.";
+  }
+  const Unpacked unpacked = unpackArchive(
+      std::span(reinterpret_cast<const std::uint8_t*>(archive.data()), archive.size()), *staging_);
+  if (!unpacked.ok) {
+    return unpacked.refusal + " It was not installed.";
+  }
+  const auto bundle = bundleIn(*staging_);
+  const auto version = bundle ? readBundleVersion(*bundle) : std::nullopt;
+  if (!version || version->identifier != services_.bundle.bundleIdentifier()) {
+    return std::string("The update does not hold Velmora. It was not installed.");
+  }
+  const std::string current = services_.bundle.infoText("CFBundleVersion").value_or("");
+  if (compareVersions(version->version, current) <= 0) {
+    return "The update holds version " + version->displayVersion +
+           ", which is not newer than this one. It was not installed.";
+  }
+  return std::nullopt;
+}
+
+void FeedUpdaterController::ready() {
+  phase_ = Phase::ready;
+  if (installWhenReady_) {
+    install(true);
+    return;
+  }
+  std::weak_ptr<bool> alive = alive_;
+  const bool handled = updaterDelegate_.willInstallUpdateOnQuit(itemOf(*found_), [this, alive] {
+    if (alive.lock()) {
+      install(true);
+    }
+  });
+  (void)handled;  // either way the update is installed at the latest when the application ends
+  if (userInitiated_ && phase_ == Phase::ready) {
+    showReady();
+  }
+}
+
+void FeedUpdaterController::showReady() {
+  userDriverDelegate_.didReceiveUserAttention(itemOf(*found_));
+  std::weak_ptr<bool> alive = alive_;
+  show("A new version of Velmora is ready to install",
+       "Velmora " + found_->displayVersion +
+           " has been downloaded and checked. Velmora relaunches to install it.",
+       {"Install and Relaunch", "Later"}, [this, alive](std::size_t button) {
+         if (alive.lock() && button == 0) {
+           install(true);
+         }
+       });
+}
+
+void FeedUpdaterController::install(bool relaunch) {
+  if (phase_ != Phase::ready) {
+    return;  // installed already, or nothing is ready
+  }
+  const fs::path installed = services_.bundle.bundlePath();
+  const auto bundle = bundleIn(*staging_);
+  if (!bundle || !swapInBundle(installed, *bundle)) {
+    fail(
+        "The update could not be put in the place of this copy of Velmora. It was not "
+        "installed.");
+    return;
+  }
+  phase_ = Phase::installed;
+  removeStaging();
+  finish();
+  if (relaunch) {
+    updaterDelegate_.updaterWillRelaunchApplication();
+    services_.relaunch(installed);
+  }
+}
+
+void FeedUpdaterController::fail(const std::string& why) {
+  removeStaging();
+  phase_ = Phase::idle;
+  const bool hadUpdate = found_.has_value();
+  // A found update that is refused is always explained; a scheduled check that could not reach
+  // the feed stays quiet.
+  if (userInitiated_ || hadUpdate) {
+    show("Velmora could not be updated", why, {"OK"}, [](std::size_t) {});
+  }
+  if (hadUpdate) {
+    finish();
+  }
+}
+
+void FeedUpdaterController::finish() {
+  userInitiated_ = false;
+  installWhenReady_ = false;
+  userDriverDelegate_.willFinishUpdateSession();
+}
+
+void FeedUpdaterController::removeStaging() {
+  if (staging_) {
+    std::error_code error;
+    fs::remove_all(*staging_, error);
+    staging_.reset();
+  }
+}
+
+void FeedUpdaterController::show(std::string message, std::string informative,
+                                 std::vector<std::string> buttons,
+                                 std::function<void(std::size_t)> chosen) {
+  services_.alerts.runModal({std::move(message), std::move(informative), std::move(buttons)},
+                            std::move(chosen));
+}
+
+std::string FeedUpdaterController::installedDisplayVersion() const {
+  return services_.bundle.infoText("CFBundleShortVersionString").value_or("");
+}
+
+}  // namespace velmora::desktop

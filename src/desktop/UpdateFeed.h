@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora::desktop {
+
+// The namespace of the feed's own elements and attributes inside its RSS 2.0 items.
+inline constexpr std::string_view updateFeedNamespace = "https://velmora.example/xml/update-feed";
+
+// The archive of one update.
+struct UpdateEnclosure {
+  std::string address;  // https
+  std::uint64_t length = 0;
+  std::string signature;  // base64 Ed25519 signature over the archive's bytes
+  bool operator==(const UpdateEnclosure&) const = default;
+};
+
+// One item of the feed.
+struct UpdateFeedItem {
+  std::string version;  // the build version, which orders updates
+  std::string displayVersion;
+  std::string minimumSystemVersion;  // empty: any
+  UpdateEnclosure enclosure;
+  bool operator==(const UpdateFeedItem&) const = default;
+};
+
+// The items of an RSS 2.0 feed, in the feed's order:
+//
+//   <rss version="2.0" xmlns:u="https://velmora.example/xml/update-feed"><channel>
+//     <item>
+//       <u:version>12</u:version> <u:displayVersion>1.2</u:displayVersion>
+//       <u:minimumSystemVersion>13.0</u:minimumSystemVersion>
+//       <enclosure url="https://…" length="123" type="application/zip" u:signature="…"/>
+//     </item>
+//   </channel></rss>
+//
+// An item without a version, an https enclosure, its length or its signature is left out; a
+// document that is not such a feed gives no items.
+std::vector<UpdateFeedItem> parseUpdateFeed(std::string_view xml);
+
+// Orders dotted versions by their numbers ("1.10" after "1.9", "1.2" equal to "1.2.0"); a part
+// that is not a number orders after every number and by its text among others.
+int compareVersions(std::string_view a, std::string_view b);
+
+// The newest item whose version is above the installed one and whose minimum system version the
+// system meets; none when there is no such item.
+std::optional<UpdateFeedItem> newestUpdate(const std::vector<UpdateFeedItem>& items,
+                                           std::string_view installedVersion,
+                                           std::string_view systemVersion);
+
+}  // namespace velmora::desktop

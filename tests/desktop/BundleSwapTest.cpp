@@ -1,0 +1,118 @@
+#include "desktop/BundleSwap.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "support/TemporaryFolder.h"
+#include "support/UpdateSigning.h"
+
+namespace velmora::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string identifier = "com.velmora.Velmora";
+
+class BundleSwapTest : public ::testing::Test {
+ protected:
+  BundleSwapTest() {
+    testing::writeEntries(testing::bundleEntries(identifier, "100", "1.0"), folder_.path());
+    testing::writeEntries(testing::bundleEntries(identifier, "120", "1.2", "New.app"),
+                          folder_.path());
+    oldContents_ = testing::folderContents(installed());
+    newContents_ = testing::folderContents(replacement());
+  }
+  fs::path installed() const { return folder_.path() / "Velmora.app"; }
+  fs::path replacement() const { return folder_.path() / "New.app"; }
+
+  // What the bundle's program prints when it is run.
+  std::string run() const {
+    const std::string command = (installed() / "Contents/MacOS/velmora").string();
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+      return {};
+    }
+    std::array<char, 128> buffer{};
+    std::string output;
+    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
+      output += buffer.data();
+    }
+    ::pclose(pipe);
+    return output;
+  }
+
+  testing::TemporaryFolder folder_;
+  std::string oldContents_;
+  std::string newContents_;
+};
+
+TEST_F(BundleSwapTest, PutsTheReplacementInPlaceAndRemovesTheOldBundle) {
+  ASSERT_TRUE(swapInBundle(installed(), replacement()));
+  EXPECT_EQ(testing::folderContents(installed()), newContents_);
+  EXPECT_FALSE(fs::exists(replacement()));
+  EXPECT_EQ(run(), "Velmora 1.2\n");
+}
+
+TEST_F(BundleSwapTest, LeavesTheOldBundleWhenThereIsNothingToSwapIn) {
+  EXPECT_FALSE(swapInBundle(installed(), folder_.path() / "Missing.app"));
+  EXPECT_EQ(testing::folderContents(installed()), oldContents_);
+}
+
+TEST_F(BundleSwapTest, ReadsTheVersionsOfABundle) {
+  const auto version = readBundleVersion(installed());
+  ASSERT_TRUE(version.has_value());
+  EXPECT_EQ(version->identifier, identifier);
+  EXPECT_EQ(version->version, "100");
+  EXPECT_EQ(version->displayVersion, "1.0");
+  EXPECT_EQ(readBundleVersion(folder_.path() / "Missing.app"), std::nullopt);
+}
+
+// A process killed at any moment of a swap leaves a whole bundle that runs: the old one or the
+// new one, never a mixture and never none.
+TEST_F(BundleSwapTest, AKillDuringTheSwapLeavesABundleThatRuns) {
+  std::mt19937 random(20261216);
+  std::uniform_int_distribution<int> microseconds(0, 3000);
+  int sawOld = 0;
+  int sawNew = 0;
+  for (int round = 0; round < 40; ++round) {
+    fs::remove_all(installed());
+    fs::remove_all(replacement());
+    testing::writeEntries(testing::bundleEntries(identifier, "100", "1.0"), folder_.path());
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      // Swap back and forth until killed, each time from a freshly written replacement.
+      for (int i = 0;; ++i) {
+        const bool newer = i % 2 == 0;
+        testing::writeEntries(testing::bundleEntries(identifier, newer ? "120" : "100",
+                                                     newer ? "1.2" : "1.0", "New.app"),
+                              folder_.path());
+        swapInBundle(installed(), replacement());
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(microseconds(random)));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+
+    const std::string contents = testing::folderContents(installed());
+    ASSERT_TRUE(contents == oldContents_ || contents == newContents_) << "round " << round << ":\n"
+                                                                      << contents;
+    const std::string output = run();
+    ASSERT_TRUE(output == "Velmora 1.0\n" || output == "Velmora 1.2\n") << output;
+    (output == "Velmora 1.0\n" ? sawOld : sawNew) += 1;
+  }
+  EXPECT_GT(sawOld + sawNew, 0);
+}
+
+}  // namespace
+}  // namespace velmora::desktop

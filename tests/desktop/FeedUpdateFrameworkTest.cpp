@@ -1,0 +1,448 @@
+#include "desktop/FeedUpdateFramework.h"
+
+#include "desktop/BundleSwap.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "desktop/sim/ManualRunLoop.h"
+#include "desktop/sim/MemoryDefaults.h"
+#include "desktop/sim/SimulatedWorkspace.h"
+#include "shell/Updater.h"
+#include "support/FakeAlerts.h"
+#include "support/FakeBundle.h"
+#include "support/LocalHttpsServer.h"
+#include "support/TemporaryFolder.h"
+#include "support/UpdateSigning.h"
+
+namespace velmora::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::ArchiveEntry;
+
+const std::string identifier = "com.velmora.Velmora";
+constexpr ProcessId excelPid = 10;
+constexpr ProcessId safariPid = 20;
+
+// One item of a feed as a test publishes it.
+struct Published {
+  std::string version = "120";
+  std::string displayVersion = "1.2";
+  std::string minimumSystemVersion = "13.0";
+  std::string archive;
+  std::string signature;                // the archive's own when empty
+  std::optional<std::uint64_t> length;  // the archive's own when absent
+};
+
+Published offering(std::string archive) {
+  Published item;
+  item.archive = std::move(archive);
+  return item;
+}
+
+class FeedUpdateFrameworkTest : public ::testing::Test {
+ public:
+  FeedUpdateFrameworkTest() {
+    fs::create_directories(applications());
+    testing::writeEntries(testing::bundleEntries(identifier, "100", "1.0"), applications());
+    installedBefore_ = testing::folderContents(installed());
+    bundle_.path = (applications() / "Velmora.app").string();
+    bundle_.identifier = identifier;
+    setInfo("CFBundleVersion", "100");
+    setInfo("CFBundleShortVersionString", "1.0");
+    setInfo(std::string(updatePublicKeyEntry), key_.publicKey());
+    setInfo(std::string(updateFeedAddressEntry), server_.address("/feed.xml"));
+    server_.answerWith([this](const httplib::Request& request, httplib::Response& response) {
+      std::lock_guard lock(mutex_);
+      const auto found = served_.find(request.path);
+      if (found == served_.end()) {
+        response.status = 404;
+        return;
+      }
+      response.set_content(found->second, "application/octet-stream");
+    });
+    workspace_.launch({excelPid, "com.microsoft.Excel", "Microsoft Excel"});
+    workspace_.launch({safariPid, "com.apple.Safari", "Safari"});
+    bring(excelPid);
+  }
+
+  fs::path applications() const { return folder_.path() / "Applications"; }
+  fs::path installed() const { return applications() / "Velmora.app"; }
+
+  void setInfo(const std::string& key, const std::string& value) {
+    bundle_.info[key] = PropertyValue{value};
+  }
+
+  void serve(const std::string& path, std::string bytes) {
+    std::lock_guard lock(mutex_);
+    served_[path] = std::move(bytes);
+  }
+
+  // Publishes a feed of the items, each archive at /update-<version>.zip.
+  void publish(const std::vector<Published>& items) {
+    std::string xml =
+        "<?xml version=\"1.0\"?>\n<rss version=\"2.0\" "
+        "xmlns:u=\"https://velmora.example/xml/update-feed\"><channel><title>Velmora</title>\n";
+    for (const Published& item : items) {
+      const std::string path = "/update-" + item.version + ".zip";
+      serve(path, item.archive);
+      xml += "<item><title>Velmora " + item.displayVersion + "</title><u:version>" + item.version +
+             "</u:version><u:displayVersion>" + item.displayVersion +
+             "</u:displayVersion><u:minimumSystemVersion>" + item.minimumSystemVersion +
+             "</u:minimumSystemVersion><enclosure url=\"" + server_.address(path) + "\" length=\"" +
+             std::to_string(item.length.value_or(item.archive.size())) +
+             "\" type=\"application/zip\" u:signature=\"" +
+             (item.signature.empty() ? key_.sign(item.archive) : item.signature) + "\"/></item>\n";
+    }
+    serve("/feed.xml", xml + "</channel></rss>\n");
+  }
+
+  std::string bundleArchive(const std::string& version, const std::string& display) {
+    return testing::makeArchive(testing::bundleEntries(identifier, version, display));
+  }
+
+  void publishNewer() { publish({offering(bundleArchive("120", "1.2"))}); }
+
+  void bring(ProcessId pid) {
+    workspace_.activate(pid);
+    loop_.runPending();
+  }
+
+  bool runUntil(const std::function<bool()>& done) { return loop_.runUntil(done, 10s); }
+
+  // Lets the first scheduled check run and waits until the found update waits for the quit.
+  void findOnSchedule() {
+    updater_.start();
+    loop_.advance(1min);
+    ASSERT_TRUE(runUntil([&] { return updater_.hasWaitingInstall(); }));
+  }
+
+  std::string installedContents() const { return testing::folderContents(installed()); }
+
+  // What stands beside the installed bundle.
+  std::vector<fs::path> besideTheBundle() const {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(applications())) {
+      if (entry.path() != installed()) {
+        found.push_back(entry.path());
+      }
+    }
+    return found;
+  }
+
+  static std::string contentsOf(const std::vector<ArchiveEntry>& entries) {
+    testing::TemporaryFolder expected;
+    testing::writeEntries(entries, expected.path());
+    return testing::folderContents(expected.path() / "Velmora.app");
+  }
+  std::string installedBefore_;
+
+  testing::TemporaryFolder folder_;
+  testing::SigningKey key_;
+  test::FakeBundle bundle_;
+  ManualRunLoop loop_;
+  testing::LocalHttpsServer server_;
+  CurlHttp http_{loop_, testing::testCertificates().authority};
+  test::FakeAlerts alerts_;
+  MemoryDefaults defaults_;
+  std::vector<fs::path> relaunched_;
+  FeedUpdateFramework framework_{
+      {bundle_, http_, loop_, alerts_, defaults_,
+       [this](const fs::path& bundle) { relaunched_.push_back(bundle); }},
+      {"14.5"}};
+  SimulatedWorkspace workspace_{loop_};
+  Updater updater_{framework_, bundle_, workspace_};
+  std::mutex mutex_;
+  std::map<std::string, std::string> served_;
+};
+
+TEST_F(FeedUpdateFrameworkTest, AScheduledFindWaitsForAMomentWhenNeitherOfficeNorVelmoraIsInFront) {
+  std::vector<std::optional<std::string>> menu;
+  updater_.onChange = [&] { menu.push_back(updater_.waitingVersion); };
+  publishNewer();
+  updater_.start();
+  loop_.advance(59s);
+  EXPECT_TRUE(server_.received().empty()) << "the first check waits a minute after the start";
+
+  loop_.advance(1s);
+  ASSERT_TRUE(runUntil([&] { return updater_.hasWaitingInstall(); }));
+  EXPECT_EQ(updater_.waitingVersion, "1.2") << "a gentle reminder in the status menu";
+  EXPECT_TRUE(alerts_.shown.empty()) << "no window in front of the user's work";
+  EXPECT_EQ(installedContents(), installedBefore_) << "Excel is in front";
+  EXPECT_TRUE(relaunched_.empty());
+
+  bring(safariPid);
+  EXPECT_EQ(installedContents(), contentsOf(testing::bundleEntries(identifier, "120", "1.2")));
+  EXPECT_TRUE(fs::is_regular_file(installed() / "Contents/MacOS/velmora"));
+  EXPECT_TRUE((fs::status(installed() / "Contents/MacOS/velmora").permissions() &
+               fs::perms::owner_exec) != fs::perms::none);
+  EXPECT_TRUE(updater_.isRelaunching);
+  EXPECT_EQ(relaunched_, std::vector<fs::path>{installed()});
+  EXPECT_EQ(updater_.waitingVersion, std::nullopt) << "the update's end clears the menu's item";
+  EXPECT_EQ(menu.back(), std::nullopt);
+  EXPECT_EQ(besideTheBundle(), std::vector<fs::path>{}) << "nothing is left beside the bundle";
+}
+
+TEST_F(FeedUpdateFrameworkTest, RunningTheInstallBlockAgainDoesNothing) {
+  publishNewer();
+  findOnSchedule();
+  bring(safariPid);
+  ASSERT_EQ(relaunched_.size(), 1u);
+  const std::string installedOnce = installedContents();
+
+  bring(excelPid);
+  bring(safariPid);
+  EXPECT_EQ(relaunched_.size(), 1u);
+  EXPECT_EQ(installedContents(), installedOnce);
+  EXPECT_TRUE(alerts_.shown.empty());
+}
+
+TEST_F(FeedUpdateFrameworkTest, AReadyUpdateIsInstalledWhenTheApplicationEndsWithoutARelaunch) {
+  publishNewer();
+  findOnSchedule();
+  framework_.applicationWillTerminate();
+  EXPECT_EQ(installedContents(), contentsOf(testing::bundleEntries(identifier, "120", "1.2")));
+  EXPECT_TRUE(relaunched_.empty());
+  EXPECT_FALSE(updater_.isRelaunching);
+}
+
+TEST_F(FeedUpdateFrameworkTest, TheUsersCheckSaysWhenThereIsNothingNewer) {
+  Published older = offering(bundleArchive("090", "0.9"));
+  older.version = "090";
+  older.displayVersion = "0.9";
+  Published sameVersion = offering(bundleArchive("100", "1.0"));
+  sameVersion.version = "100";
+  Published forALaterSystem = offering(bundleArchive("130", "1.3"));
+  forALaterSystem.version = "130";
+  forALaterSystem.minimumSystemVersion = "15.0";
+  publish({older, sameVersion, forALaterSystem});
+
+  updater_.checkForUpdates();
+  ASSERT_TRUE(runUntil([&] { return !alerts_.shown.empty(); }));
+  EXPECT_EQ(alerts_.shown[0].messageText, "You're up to date");
+  EXPECT_EQ(alerts_.shown[0].informativeText, "Velmora 1.0 is the newest version available.");
+  EXPECT_EQ(installedContents(), installedBefore_);
+}
+
+TEST_F(FeedUpdateFrameworkTest, TheUsersCheckOffersTheUpdateInTheFrameworksWindow) {
+  std::vector<std::optional<std::string>> menu;
+  updater_.onChange = [&] { menu.push_back(updater_.waitingVersion); };
+  publishNewer();
+  updater_.checkForUpdates();
+  ASSERT_TRUE(runUntil([&] { return alerts_.openCount() == 1; }));
+  EXPECT_EQ(alerts_.shown[0].messageText, "A new version of Velmora is available");
+  EXPECT_EQ(alerts_.shown[0].buttons,
+            (std::vector<std::string>{"Install", "Later", "Skip This Version"}));
+  EXPECT_EQ(updater_.waitingVersion, std::nullopt) << "the user's check leaves the menu as it is";
+
+  ASSERT_TRUE(alerts_.press("Install"));
+  ASSERT_TRUE(runUntil([&] { return !relaunched_.empty(); }));
+  EXPECT_EQ(installedContents(), contentsOf(testing::bundleEntries(identifier, "120", "1.2")));
+  EXPECT_TRUE(updater_.isRelaunching);
+  EXPECT_EQ(besideTheBundle(), std::vector<fs::path>{});
+}
+
+TEST_F(FeedUpdateFrameworkTest, ASkippedVersionIsNotOfferedByTheSchedule) {
+  publishNewer();
+  updater_.checkForUpdates();
+  ASSERT_TRUE(runUntil([&] { return alerts_.openCount() == 1; }));
+  ASSERT_TRUE(alerts_.press("Skip This Version"));
+  EXPECT_EQ(defaults_.string(FeedUpdateFramework::skippedVersionKey), "120");
+
+  loop_.advance(1min);
+  ASSERT_TRUE(server_.waitForRequests(2));
+  loop_.runUntil([] { return false; }, 300ms);
+  EXPECT_EQ(updater_.waitingVersion, std::nullopt);
+  EXPECT_FALSE(updater_.hasWaitingInstall());
+  EXPECT_EQ(server_.received().size(), 2u) << "the skipped archive is not fetched";
+}
+
+TEST_F(FeedUpdateFrameworkTest, AUsersCheckWhileAnUpdateWaitsOffersToInstallItNow) {
+  publishNewer();
+  findOnSchedule();
+  ASSERT_EQ(updater_.waitingVersion, "1.2");
+
+  updater_.checkForUpdates();
+  ASSERT_EQ(alerts_.openCount(), 1u);
+  EXPECT_EQ(alerts_.shown[0].messageText, "A new version of Velmora is ready to install");
+  EXPECT_EQ(updater_.waitingVersion, std::nullopt) << "the user attended to the reminder";
+  ASSERT_TRUE(alerts_.press("Install and Relaunch"));
+  EXPECT_EQ(relaunched_, std::vector<fs::path>{installed()});
+  EXPECT_EQ(installedContents(), contentsOf(testing::bundleEntries(identifier, "120", "1.2")));
+}
+
+TEST_F(FeedUpdateFrameworkTest, APlaceholderKeyChecksOnlyAtTheUsersAskAndInstallsNothing) {
+  setInfo(std::string(updatePublicKeyEntry), "PLACEHOLDER");
+  publishNewer();
+  updater_.start();
+  loop_.advance(25h);
+  loop_.runUntil([] { return false; }, 200ms);
+  EXPECT_TRUE(server_.received().empty()) << "no automatic check";
+
+  updater_.checkForUpdates();
+  ASSERT_TRUE(runUntil([&] { return alerts_.openCount() == 1; }));
+  ASSERT_TRUE(alerts_.press("Install"));
+  ASSERT_TRUE(runUntil([&] { return alerts_.shown.size() == 2; }));
+  EXPECT_EQ(alerts_.shown[1].messageText, "Velmora could not be updated");
+  EXPECT_NE(alerts_.shown[1].informativeText.find("built without a key"), std::string::npos);
+  EXPECT_EQ(installedContents(), installedBefore_);
+}
+
+TEST_F(FeedUpdateFrameworkTest, AFeedThatCannotBeReachedIsQuietOnScheduleAndToldToTheUser) {
+  updater_.start();
+  loop_.advance(1min);
+  ASSERT_TRUE(server_.waitForRequests(1));
+  loop_.runUntil([] { return false; }, 300ms);
+  EXPECT_TRUE(alerts_.shown.empty());
+
+  updater_.checkForUpdates();
+  ASSERT_TRUE(runUntil([&] { return !alerts_.shown.empty(); }));
+  EXPECT_EQ(alerts_.shown[0].messageText, "Velmora could not be updated");
+}
+
+// An update that must be refused, and a word of the reason the user is told.
+struct Refusal {
+  const char* name;
+  std::function<void(FeedUpdateFrameworkTest&, Published&)> make;
+  std::string reason;
+  friend void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
+};
+
+class FeedUpdateRefusals : public FeedUpdateFrameworkTest,
+                           public ::testing::WithParamInterface<Refusal> {
+ public:
+  static std::string archiveWith(std::vector<ArchiveEntry> extra) {
+    auto entries = testing::bundleEntries(identifier, "120", "1.2");
+    entries.insert(entries.end(), extra.begin(), extra.end());
+    return testing::makeArchive(entries);
+  }
+  void dropKey() { bundle_.info.erase(std::string(updatePublicKeyEntry)); }
+};
+
+using Kind = ArchiveEntry::Kind;
+
+const Refusal refusals[] = {
+    {"BadSignature",
+     [](auto&, Published& item) {
+       testing::SigningKey another;
+       item.signature = another.sign(item.archive);
+     },
+     "not signed"},
+    {"SignatureOfOtherBytes",
+     [](auto& test, Published& item) { item.signature = test.key_.sign(item.archive + "x"); },
+     "not signed"},
+    {"LongerThanAnnounced", [](auto&, Published& item) { item.length = item.archive.size() - 1; },
+     "downloaded in full"},
+    {"ShorterThanAnnounced", [](auto&, Published& item) { item.length = item.archive.size() + 1; },
+     "size differs"},
+    {"NoKey", [](auto& test, Published&) { static_cast<FeedUpdateRefusals&>(test).dropKey(); },
+     "holds no key"},
+    {"MalformedKey",
+     [](auto& test, Published&) { test.setInfo(std::string(updatePublicKeyEntry), "AAAA"); },
+     "damaged"},
+    {"Downgrade",
+     [](auto& test, Published& item) {
+       item.archive = test.bundleArchive("090", "0.9");
+       item.signature.clear();
+     },
+     "not newer"},
+    {"SameVersionInside",
+     [](auto& test, Published& item) { item.archive = test.bundleArchive("100", "1.0"); },
+     "not newer"},
+    {"AnotherApplication",
+     [](auto&, Published& item) {
+       item.archive = testing::makeArchive(testing::bundleEntries("com.other.App", "120", "1.2"));
+     },
+     "does not hold Velmora"},
+    {"DotDot",
+     [](auto&, Published& item) {
+       item.archive =
+           FeedUpdateRefusals::archiveWith({{"../escaped.txt", "out", Kind::file, "", 0644}});
+     },
+     "outside"},
+    {"DotDotInside",
+     [](auto&, Published& item) {
+       item.archive = FeedUpdateRefusals::archiveWith(
+           {{"Velmora.app/../../escaped.txt", "out", Kind::file, "", 0644}});
+     },
+     "outside"},
+    {"AbsolutePath",
+     [](auto&, Published& item) {
+       item.archive =
+           FeedUpdateRefusals::archiveWith({{"/tmp/escaped.txt", "out", Kind::file, "", 0644}});
+     },
+     "outside"},
+    {"LinkOutside",
+     [](auto&, Published& item) {
+       item.archive = FeedUpdateRefusals::archiveWith(
+           {{"Velmora.app/Contents/etc", "", Kind::symlink, "../../..", 0777}});
+     },
+     "link"},
+    {"AbsoluteLink",
+     [](auto&, Published& item) {
+       item.archive = FeedUpdateRefusals::archiveWith(
+           {{"Velmora.app/Contents/passwd", "", Kind::symlink, "/etc/passwd", 0777}});
+     },
+     "link"},
+    {"Device",
+     [](auto&, Published& item) {
+       item.archive = testing::makeArchive(
+           [] {
+             auto entries = testing::bundleEntries(identifier, "120", "1.2");
+             entries.push_back({"Velmora.app/Contents/null", "", Kind::device, "", 0666});
+             return entries;
+           }(),
+           true);
+     },
+     "neither a file"},
+    {"NotAnArchive", [](auto&, Published& item) { item.archive = std::string(3000, 'z'); },
+     "archive"},
+};
+
+TEST_P(FeedUpdateRefusals, LeaveTheInstalledBundleUntouchedAndSayWhy) {
+  Published item = offering(bundleArchive("120", "1.2"));
+  GetParam().make(*this, item);
+  publish({item});
+
+  updater_.checkForUpdates();
+  ASSERT_TRUE(runUntil([&] { return alerts_.openCount() == 1; }));
+  ASSERT_TRUE(alerts_.press("Install"));
+  ASSERT_TRUE(runUntil([&] { return alerts_.shown.size() == 2; }));
+  EXPECT_EQ(alerts_.shown[1].messageText, "Velmora could not be updated");
+  EXPECT_NE(alerts_.shown[1].informativeText.find(GetParam().reason), std::string::npos)
+      << alerts_.shown[1].informativeText;
+
+  EXPECT_EQ(installedContents(), installedBefore_);
+  EXPECT_EQ(besideTheBundle(), std::vector<fs::path>{});
+  EXPECT_FALSE(fs::exists(folder_.path() / "escaped.txt"));
+  EXPECT_TRUE(relaunched_.empty());
+  EXPECT_FALSE(updater_.isRelaunching);
+}
+
+INSTANTIATE_TEST_SUITE_P(Updates, FeedUpdateRefusals, ::testing::ValuesIn(refusals),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(FeedUpdateFrameworkTest, AScheduledFindThatIsRefusedIsToldAndLeavesTheMenu) {
+  Published item = offering(bundleArchive("120", "1.2"));
+  testing::SigningKey another;
+  item.signature = another.sign(item.archive);
+  publish({item});
+  updater_.start();
+  loop_.advance(1min);
+  ASSERT_TRUE(runUntil([&] { return !alerts_.shown.empty(); }));
+  EXPECT_EQ(alerts_.shown[0].messageText, "Velmora could not be updated");
+  EXPECT_EQ(updater_.waitingVersion, std::nullopt);
+  EXPECT_FALSE(updater_.hasWaitingInstall());
+  EXPECT_EQ(installedContents(), installedBefore_);
+}
+
+}  // namespace
+}  // namespace velmora::desktop

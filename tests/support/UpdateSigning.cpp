@@ -1,0 +1,188 @@
+#include "support/UpdateSigning.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+namespace velmora::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+EVP_PKEY* keyOf(void* key) {
+  return static_cast<EVP_PKEY*>(key);
+}
+
+std::string base64(const unsigned char* bytes, std::size_t size) {
+  std::string text(4 * ((size + 2) / 3) + 1, '\0');
+  const int written =
+      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes, static_cast<int>(size));
+  text.resize(static_cast<std::size_t>(written));
+  return text;
+}
+
+std::string infoPlist(const std::string& identifier, const std::string& version,
+                      const std::string& displayVersion) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<plist version=\"1.0\"><dict>\n"
+         "<key>CFBundleIdentifier</key><string>" +
+         identifier + "</string>\n<key>CFBundleVersion</key><string>" + version +
+         "</string>\n<key>CFBundleShortVersionString</key><string>" + displayVersion +
+         "</string>\n<key>CFBundleExecutable</key><string>velmora</string>\n</dict></plist>\n";
+}
+
+}  // namespace
+
+SigningKey::SigningKey() {
+  EVP_PKEY* key = nullptr;
+  EVP_PKEY_CTX* context = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
+  if (context == nullptr || EVP_PKEY_keygen_init(context) != 1 ||
+      EVP_PKEY_keygen(context, &key) != 1) {
+    throw std::runtime_error("no Ed25519 key");
+  }
+  EVP_PKEY_CTX_free(context);
+  key_ = key;
+}
+
+SigningKey::~SigningKey() {
+  EVP_PKEY_free(keyOf(key_));
+}
+
+std::string SigningKey::publicKey() const {
+  unsigned char bytes[32];
+  std::size_t size = sizeof bytes;
+  EVP_PKEY_get_raw_public_key(keyOf(key_), bytes, &size);
+  return base64(bytes, size);
+}
+
+std::string SigningKey::sign(const std::string& bytes) const {
+  EVP_MD_CTX* context = EVP_MD_CTX_new();
+  unsigned char signature[64];
+  std::size_t size = sizeof signature;
+  EVP_DigestSignInit(context, nullptr, nullptr, nullptr, keyOf(key_));
+  EVP_DigestSign(context, signature, &size, reinterpret_cast<const unsigned char*>(bytes.data()),
+                 bytes.size());
+  EVP_MD_CTX_free(context);
+  return base64(signature, size);
+}
+
+std::string makeArchive(const std::vector<ArchiveEntry>& entries, bool tarGz) {
+  std::unique_ptr<archive, decltype(&archive_write_free)> writer(archive_write_new(),
+                                                                 archive_write_free);
+  if (tarGz) {
+    archive_write_set_format_pax_restricted(writer.get());
+    archive_write_add_filter_gzip(writer.get());
+  } else {
+    archive_write_set_format_zip(writer.get());
+  }
+  std::vector<char> buffer(16 << 20);
+  std::size_t used = 0;
+  archive_write_open_memory(writer.get(), buffer.data(), buffer.size(), &used);
+  for (const ArchiveEntry& entry : entries) {
+    archive_entry* header = archive_entry_new();
+    archive_entry_set_pathname(header, entry.path.c_str());
+    archive_entry_set_perm(header, static_cast<mode_t>(entry.mode));
+    switch (entry.kind) {
+      case ArchiveEntry::Kind::file:
+        archive_entry_set_filetype(header, AE_IFREG);
+        archive_entry_set_size(header, static_cast<la_int64_t>(entry.contents.size()));
+        break;
+      case ArchiveEntry::Kind::folder:
+        archive_entry_set_filetype(header, AE_IFDIR);
+        break;
+      case ArchiveEntry::Kind::symlink:
+        archive_entry_set_filetype(header, AE_IFLNK);
+        archive_entry_set_symlink(header, entry.target.c_str());
+        break;
+      case ArchiveEntry::Kind::hardlink:
+        archive_entry_set_filetype(header, AE_IFREG);
+        archive_entry_set_hardlink(header, entry.target.c_str());
+        break;
+      case ArchiveEntry::Kind::device:
+        archive_entry_set_filetype(header, AE_IFCHR);
+        archive_entry_set_rdevmajor(header, 1);
+        archive_entry_set_rdevminor(header, 3);
+        break;
+    }
+    if (archive_write_header(writer.get(), header) != ARCHIVE_OK) {
+      throw std::runtime_error(archive_error_string(writer.get()));
+    }
+    if (entry.kind == ArchiveEntry::Kind::file && !entry.contents.empty()) {
+      archive_write_data(writer.get(), entry.contents.data(), entry.contents.size());
+    }
+    archive_entry_free(header);
+  }
+  archive_write_close(writer.get());
+  return std::string(buffer.data(), used);
+}
+
+std::vector<ArchiveEntry> bundleEntries(const std::string& identifier, const std::string& version,
+                                        const std::string& displayVersion,
+                                        const std::string& folder) {
+  using Kind = ArchiveEntry::Kind;
+  return {
+      {folder + "/", "", Kind::folder, "", 0755},
+      {folder + "/Contents/", "", Kind::folder, "", 0755},
+      {folder + "/Contents/Info.plist", infoPlist(identifier, version, displayVersion), Kind::file,
+       "", 0644},
+      {folder + "/Contents/MacOS/", "", Kind::folder, "", 0755},
+      {folder + "/Contents/MacOS/velmora", "#!/bin/sh\necho \"Velmora " + displayVersion + "\"\n",
+       Kind::file, "", 0755},
+      {folder + "/Contents/Resources/", "", Kind::folder, "", 0755},
+      {folder + "/Contents/Resources/readme.txt", "resources of " + version, Kind::file, "",
+       0644},
+  };
+}
+
+void writeEntries(const std::vector<ArchiveEntry>& entries, const fs::path& parent) {
+  for (const ArchiveEntry& entry : entries) {
+    const fs::path path = parent / entry.path;
+    switch (entry.kind) {
+      case ArchiveEntry::Kind::folder:
+        fs::create_directories(path);
+        break;
+      case ArchiveEntry::Kind::file: {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << entry.contents;
+        fs::permissions(path, static_cast<fs::perms>(entry.mode));
+        break;
+      }
+      case ArchiveEntry::Kind::symlink:
+        fs::create_symlink(entry.target, path);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+std::string folderContents(const fs::path& folder) {
+  std::map<std::string, std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(entry.path(), folder).string();
+    if (entry.is_symlink()) {
+      found[name] = "-> " + fs::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      std::ifstream file(entry.path(), std::ios::binary);
+      std::ostringstream bytes;
+      bytes << file.rdbuf();
+      found[name] = bytes.str();
+    } else if (entry.is_directory()) {
+      found[name + "/"] = "";
+    }
+  }
+  std::string text;
+  for (const auto& [name, bytes] : found) {
+    text += name + ": " + bytes + "\n";
+  }
+  return text;
+}
+
+}  // namespace velmora::testing

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace velmora::testing {
+
+// An Ed25519 key pair made for the test.
+class SigningKey {
+ public:
+  SigningKey();
+  ~SigningKey();
+  SigningKey(const SigningKey&) = delete;
+  SigningKey& operator=(const SigningKey&) = delete;
+
+  // The public key as the Info.plist holds it: base64 of its 32 bytes.
+  std::string publicKey() const;
+  // The base64 signature of the bytes.
+  std::string sign(const std::string& bytes) const;
+
+ private:
+  void* key_ = nullptr;  // EVP_PKEY
+};
+
+// One entry of an archive made for a test.
+struct ArchiveEntry {
+  enum class Kind { file, folder, symlink, hardlink, device };
+  std::string path;
+  std::string contents;  // a file's bytes
+  Kind kind = Kind::file;
+  std::string target;  // a link's target
+  int mode = 0644;
+};
+
+// A zip archive (or, with `tarGz`, a gzip-compressed tar archive) of the entries, in order.
+std::string makeArchive(const std::vector<ArchiveEntry>& entries, bool tarGz = false);
+
+// The entries of a bundle "Velmora.app" with an Info.plist of the identifier and versions and an
+// executable script that prints the display version.
+std::vector<ArchiveEntry> bundleEntries(const std::string& identifier, const std::string& version,
+                                        const std::string& displayVersion,
+                                        const std::string& folder = "Velmora.app");
+
+// Writes the entries as a real folder under `parent` (what an installed bundle looks like).
+void writeEntries(const std::vector<ArchiveEntry>& entries, const std::filesystem::path& parent);
+
+// Every file of the folder with its bytes, and every link with its target, by relative path.
+std::string folderContents(const std::filesystem::path& folder);
+
+}  // namespace velmora::testing
