@@ -195,10 +195,46 @@ TapAnswer Controller::keyDown(InputEvent& event) {
   if (isActive_) {
     return keyPressed(event);
   }
+  if (optionHeld(event)) {
+    return TapAnswer::swallow;
+  }
+  const TapAnswer answer = passInOrder(event);
   if (event.keyCode == escapeKey && frontmostOffice()) {
     services_.sessionQueue.post([this] { handBackAfterEscape(); });
   }
-  return optionHeld(event) ? TapAnswer::swallow : TapAnswer::pass;
+  return answer;
+}
+
+// A key that is not the sequence's goes to the application; while keys typed before it still wait
+// on the session queue, it waits behind them.
+TapAnswer Controller::passInOrder(const InputEvent& event) {
+  if (!isBehindQueuedKeys()) {
+    return TapAnswer::pass;
+  }
+  queueKey(event, nullptr);
+  return TapAnswer::swallow;
+}
+
+bool Controller::isBehindQueuedKeys() const {
+  if (keysQueued_ == 0) {
+    return false;
+  }
+  const auto front = frontmostOffice();
+  return front && front->application.pid == sequencePid_;
+}
+
+// The session uses the key while its sequence takes keys; a key that arrives after the sequence
+// completed or was cancelled goes on to the application as it came.
+void Controller::queueKey(const InputEvent& event, std::function<void()> use) {
+  ++keysQueued_;
+  services_.sessionQueue.post([this, event, use = std::move(use)] {
+    if (use && session_.takesKeys()) {
+      use();
+    } else {
+      session_.passOn(event);
+    }
+    services_.mainQueue.post([this] { --keysQueued_; });
+  });
 }
 
 void Controller::giveCommandForControl(InputEvent& event) {
@@ -237,19 +273,19 @@ bool Controller::optionHeld(const InputEvent& event) {
 
 TapAnswer Controller::keyPressed(const InputEvent& event) {
   if (event.keyCode == escapeKey) {
-    services_.sessionQueue.post([this] { session_.back(); });
+    queueKey(event, [this] { session_.back(); });
     return TapAnswer::swallow;
   }
   if ((event.flags & (modifier::control | modifier::command)) != 0) {
     stop(false);
-    return TapAnswer::pass;
+    return passInOrder(event);
   }
   const auto key = sequenceKey(event);
   if (!key) {
     stop(false);
-    return TapAnswer::pass;
+    return passInOrder(event);
   }
-  services_.sessionQueue.post([this, key = *key] { session_.type(key); });
+  queueKey(event, [this, key = *key] { session_.type(key); });
   return TapAnswer::swallow;
 }
 
@@ -316,6 +352,7 @@ bool Controller::keyboardIsInText(ProcessId pid) {
 
 void Controller::start(const RunningApplication& application, OfficeApp office) {
   isActive_ = true;
+  sequencePid_ = application.pid;
   onSequenceStarted();
   services_.sessionQueue.post(
       [this, pid = application.pid, office] { session_.start(pid, office); });

@@ -83,6 +83,9 @@ class Controller {
   bool optionHeld(const InputEvent& event);
   void giveCommandForControl(InputEvent& event);
   TapAnswer keyPressed(const InputEvent& event);
+  void queueKey(const InputEvent& event, std::function<void()> use);
+  bool isBehindQueuedKeys() const;
+  TapAnswer passInOrder(const InputEvent& event);
   void handBackAfterEscape();
   void start(const RunningApplication& application, OfficeApp office);
   void stop(bool closingMenus);
@@ -98,6 +101,11 @@ class Controller {
   std::unique_ptr<EventTap> eventTap_;
   bool isActive_ = false;
   bool optionIsDownAlone_ = false;
+  // Keys handed to the session queue that it has not yet taken or passed on, and the process
+  // they go to: a key typed meanwhile waits behind them, so that the application gets them all
+  // in the order typed.
+  int keysQueued_ = 0;
+  ProcessId sequencePid_ = 0;
   WorkspaceObservation activation_ = 0;
 };
 

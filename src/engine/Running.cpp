@@ -123,6 +123,9 @@ std::optional<Level> Session::openListedMenu(const Shortcut& entry, const Elemen
 
 std::optional<Level> Session::press(const Element& element, const Ribbon& ribbon) {
   const auto dialogBefore = dialogName(ribbon);
+  // Read before the press: a menu item is gone once its menu closes, and its name with it.
+  const auto names = tableNames(element);
+  const bool opensDialog = std::any_of(names.begin(), names.end(), endsWithThreeDots);
   waitForPress(element, ribbon, dialogBefore);
 
   for (const Element& ancestor : ancestors(element)) {
@@ -132,8 +135,7 @@ std::optional<Level> Session::press(const Element& element, const Ribbon& ribbon
     }
   }
 
-  const auto names = tableNames(element);
-  if (std::any_of(names.begin(), names.end(), endsWithThreeDots)) {
+  if (opensDialog) {
     // A command that opens a dialog may show it late: watch for up to a second, sleeping only
     // while nothing has changed.
     bool changed = false;

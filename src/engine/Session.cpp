@@ -120,6 +120,7 @@ void Session::closeMenuLeftOpen(const Ribbon& ribbon) {
   }
   leftOpenIn.reset();
   returnKeyboard(ribbon);
+  showsLetters_ = false;
   onChange({}, "");
 }
 
@@ -248,7 +249,13 @@ void Session::show(std::optional<Level> level) {
 }
 
 void Session::report(const std::vector<Hint>& hints) {
-  onChange(shown(hints), typed_);
+  auto badges = shown(hints);
+  showsLetters_ = !badges.empty();
+  onChange(badges, typed_);
+}
+
+void Session::passOn(const InputEvent& event) {
+  services_.keys.postEvent(pid_, event);
 }
 
 std::vector<Hint> Session::shown(const std::vector<Hint>& hints) const {
@@ -305,6 +312,7 @@ void Session::cancel(bool closingMenus) {
     leftOpenIn = ribbonOf(pid_);
   }
   levels_.clear();
+  showsLetters_ = false;
   if (isUnfinished_) {
     onAbandoned();
   }

@@ -54,6 +54,12 @@ class Session {
   void returnKeyboard(const Ribbon& ribbon);
   void readNames(ProcessId pid, OfficeApp office);
 
+  // Whether a key goes to the sequence: false once the sequence has completed, was cancelled or
+  // showed no letters. A key typed ahead of that moment is not the sequence's: passOn() hands it
+  // to the application, which would have had it had the user typed more slowly.
+  bool takesKeys() const { return !levels_.empty() && showsLetters_; }
+  void passOn(const InputEvent& event);
+
   // The application in which a sequence that ended without closing its menus may have left one
   // open; read and cleared by the controller's hand-back after Escape.
   std::optional<Ribbon> leftOpenIn;
@@ -126,6 +132,7 @@ class Session {
   std::string missed_;
   std::vector<Element> documentFocus_;
   bool isUnfinished_ = false;
+  bool showsLetters_ = false;  // the last report had badges
 };
 
 }  // namespace velmora

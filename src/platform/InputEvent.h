@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/KeyPosting.h"
-
 namespace velmora {
+
+using KeyCode = std::uint16_t;
 
 // The kinds of input event the program looks at, numbered as the system numbers them. The last
 // two are not input: the system sends them to an event tap that it has switched off.

@@ -232,11 +232,14 @@ Usage::Report Usage::report(Event event) {
 
 void Usage::enqueue(Report report) {
   auto reports = queue();
-  reports.push_back(std::move(report));
+  reports.push_back(report);
   if (reports.size() > queueLimit) {
     reports.erase(reports.begin(), reports.end() - static_cast<std::ptrdiff_t>(queueLimit));
   }
   setQueue(reports);
+  if (onQueued) {
+    onQueued(report);
+  }
 }
 
 void Usage::refused(Refusal reason) {

@@ -108,6 +108,9 @@ class Usage {
   // Whether to ask, on this quit, what made the user quit: once per install, in the first week.
   bool asksWhyQuit(Time firstLaunch, Time now);
 
+  // Called with each report as it joins the queue, so that a program can show what it reports.
+  std::function<void(const Report&)> onQueued;
+
   static constexpr std::size_t queueLimit = 50;
   // The longest run time a report gives: 365 days.
   static constexpr std::int64_t longestRanSeconds = 31'536'000;

@@ -194,6 +194,11 @@ class PrintingKeys final : public KeyPosting {
     }
     return keys_.postKey(pid, key, down);
   }
+  bool postEvent(ProcessId pid, const InputEvent& event) override {
+    std::cout << "  Velmora passed " << desktop::describe(event) << " on to "
+              << nameOf(workspace_, pid) << "\n";
+    return keys_.postEvent(pid, event);
+  }
 
  private:
   KeyPosting& keys_;
@@ -331,8 +336,8 @@ SimulatedMac::SimulatedMac(const Options& options,
   workspace_.activate(process.pid);
   // The keys that pass the tap reach the Office process; an Escape closes its open menu.
   input_.onDelivered = [this](ProcessId pid, const InputEvent& event) {
-    if (pid == office_->process().pid && event.type == EventType::keyDown) {
-      office_->receiveKey(event.keyCode, true);
+    if (pid == office_->process().pid) {
+      office_->receiveKey(event);
     }
   };
   controller_.onSequenceStarted = [] { std::cout << "  sequence started\n"; };

@@ -13,13 +13,13 @@ namespace velmora {
 namespace {
 
 using namespace std::chrono_literals;
+using desktop::ManualRunLoop;
 using desktop::Modifier;
 using testing::describeBadges;
 using testing::EventLog;
 using testing::FakeOffice;
 using testing::hintAt;
 using testing::levelOf;
-using desktop::ManualRunLoop;
 using testing::SimulatedDesk;
 
 class RecordingOverlay final : public BadgeOverlay {
@@ -512,6 +512,97 @@ TEST(SequenceKey, IsOneUnicodeLetterOrNumberUpperCasedOrEquals) {
     SCOPED_TRACE(c.characters);
     EXPECT_EQ(sequenceKey(InputEvent{EventType::keyDown, 0, 0, c.characters}), c.key);
   }
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// Keys typed faster than the session answers. What reached Excel lands in the log in the order it
+// arrived: "Excel got K" for a key that passed the tap, "pass on K to 101" for one the session
+// handed on.
+struct TypeAheadDesk : ControllerDesk {
+  TypeAheadDesk() {
+    input.onDelivered = [this](ProcessId pid, const InputEvent& event) {
+      if (pid == excel && event.type == EventType::keyDown) {
+        log.add("Excel got " + desktop::describe(event));
+      }
+    };
+    EXPECT_TRUE(controller.startListening());
+    act("tap");
+    log.take();
+  }
+  std::vector<std::string> arrived() const {
+    std::vector<std::string> out;
+    for (const std::string& event : log.events()) {
+      if (event.starts_with("Excel got ") || event.starts_with("pass on ")) {
+        out.push_back(event);
+      }
+    }
+    return out;
+  }
+  void typeQuickly(const std::string& text) { ASSERT_TRUE(input.type(text)); }
+};
+
+TEST(ControllerTypeAhead, KeysAfterTheCompletingKeyReachExcelInOrder) {
+  TypeAheadDesk desk;
+  desk.typeQuickly("hus12");  // all five arrive before the session queue has run
+  desk.settle();
+  desk.act("type 3");
+
+  EXPECT_EQ(desk.arrived(),
+            (std::vector<std::string>{"pass on 1 to 101", "pass on 2 to 101", "Excel got 3"}));
+  const auto& events = desk.log.events();
+  EXPECT_LT(std::find(events.begin(), events.end(), "run S"),
+            std::find(events.begin(), events.end(), "pass on 1 to 101"));
+  EXPECT_FALSE(desk.controller.isActive());
+}
+
+TEST(ControllerTypeAhead, AKeyTypedAfterTheStopWaitsBehindTheKeysStillQueued) {
+  TypeAheadDesk desk;
+  desk.typeQuickly("hus");
+  desk.sessionQueue.runPending();  // the sequence completes; the controller has not heard yet
+  desk.typeQuickly("1");
+  desk.mainLoop.runPending();  // now it stops, with "1" still on the session queue
+  ASSERT_FALSE(desk.controller.isActive());
+  desk.typeQuickly("2");
+  desk.input.press(Modifier::command);
+  desk.typeQuickly("s");
+  desk.input.release(Modifier::command);
+  desk.settle();
+  desk.act("type 3");
+
+  EXPECT_EQ(desk.arrived(), (std::vector<std::string>{"pass on 1 to 101", "pass on 2 to 101",
+                                                      "pass on command+s to 101", "Excel got 3"}));
+}
+
+TEST(ControllerTypeAhead, KeysAfterAClickReachExcelAfterTheKeysTheSequenceUsed) {
+  TypeAheadDesk desk;
+  desk.typeQuickly("h");
+  desk.input.click();
+  desk.typeQuickly("q");
+  desk.settle();
+
+  const auto& events = desk.log.events();
+  EXPECT_NE(std::find(events.begin(), events.end(), "run H"), events.end());
+  EXPECT_EQ(std::find(events.begin(), events.end(), "run Q"), events.end());
+  EXPECT_EQ(desk.arrived(), std::vector<std::string>{"pass on q to 101"});
+}
+
+TEST(ControllerTypeAhead, EscapeAfterTheEndReachesExcelAndKeysOfTheSequenceStaySwallowed) {
+  TypeAheadDesk desk;
+  desk.typeQuickly("hu");
+  desk.input.pressKey(desktop::keyCode::escape);
+  desk.typeQuickly("s");
+  desk.settle();
+  EXPECT_TRUE(desk.arrived().empty()) << "Escape stepped back and S ran nothing on Home";
+
+  desk.typeQuickly("us");
+  desk.input.pressKey(desktop::keyCode::escape);
+  desk.settle();
+  EXPECT_EQ(desk.arrived(), (std::vector<std::string>{"pass on esc to 101"}));
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ AXWindow 'Borders' /AXUnknown #bordersMenu offscreen 10,105,200,100
   AXButton 'close submenu' #closeSubmenu closes 180,105,20,20
 AXWindow 'Fill' /AXUnknown #fillMenu offscreen 50,105,200,100
   AXMenuItem 'Down' #down 52,110,150,20
+  AXMenuItem 'Series...' #series 52,135,150,20 {"opens": {"element": "seriesDialog", "delay": 0.4}}
 AXPopover #editingPopover offscreen 100,140,200,100
   AXButton 'Sort' #sort 105,145,50,20
 AXPopover #stylesMenu offscreen 300,150,200,100
@@ -44,6 +45,8 @@ AXPopover #stylesMenu offscreen 300,150,200,100
 AXWindow 'Paste Special' /AXDialog #pasteDialog offscreen 200,200,400,300
   AXButton 'OK' closes 500,450,60,20
 AXWindow 'Photo Browser' /AXDialog #photoDialog offscreen 200,200,400,300
+  AXButton 'OK' closes 500,450,60,20
+AXWindow 'Series' /AXDialog #seriesDialog offscreen 200,200,400,300
   AXButton 'OK' closes 500,450,60,20
 )";
 
@@ -151,6 +154,24 @@ TEST_F(Running, ACommandEndingInThreeDotsWaitsForItsLateDialog) {
   EXPECT_TRUE(level->hints.empty()) << "its only button, OK, is never lettered";
   const auto slept = office.clock().totalSlept();
   EXPECT_GE(slept, 500ms + 100ms) << "watched until the dialog, then the pause for a new dialog";
+  EXPECT_LE(slept, 1000ms + 100ms);
+}
+
+// The item goes away with its menu as soon as it is pressed; the watch must not depend on reading
+// its name afterwards.
+TEST_F(Running, AMenuItemEndingInThreeDotsWaitsForItsLateDialog) {
+  const auto level = activate(menu("I", "Fill", {command("S", "Series...")}), "fill");
+  ASSERT_EQ(keysOf(level), (std::vector<std::string>{"S"}));
+  office.clock().clearSleeps();
+
+  const auto dialog = activate(command("S", "Series..."), "series");
+
+  ASSERT_TRUE(dialog) << "the dialog appeared within the watch and is lettered";
+  EXPECT_TRUE(dialog->isDialog);
+  EXPECT_FALSE(app->isOnScreen("fillMenu")) << "the menu closed when its item was pressed";
+  EXPECT_TRUE(app->isOnScreen("seriesDialog")) << "the dialog came 0.4 s later and was seen";
+  const auto slept = office.clock().totalSlept();
+  EXPECT_GE(slept, 400ms + 100ms) << "watched until the dialog, then the pause for a new dialog";
   EXPECT_LE(slept, 1000ms + 100ms);
 }
 

@@ -261,3 +261,65 @@ TEST(LettersOnDisabledControls, TurnsOnOnlyForTheExactSwitches) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// Which keys are the sequence's: every key while letters are shown (missed letters too), none
+// once the sequence has completed, was cancelled or showed nothing.
+struct TakesKeysCase {
+  std::string name;
+  std::vector<std::string> actions;  // keys, or "esc", "cancel"
+  bool takesKeys;
+};
+
+void PrintTo(const TakesKeysCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SessionTakesKeys : public ::testing::TestWithParam<TakesKeysCase> {};
+
+TEST_P(SessionTakesKeys, OnlyWhileItShowsLetters) {
+  SessionHarness harness;
+  Session& session = *harness.session;
+  session.firstLevelForTesting = [&](const Ribbon&) { return firstLevel(harness.log); };
+  session.start(42, OfficeApp::excel);
+  for (const std::string& action : GetParam().actions) {
+    if (action == "esc") {
+      session.back();
+    } else if (action == "cancel") {
+      session.cancel(false);
+    } else {
+      session.type(action);
+    }
+  }
+  EXPECT_EQ(session.takesKeys(), GetParam().takesKeys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Session, SessionTakesKeys,
+    ::testing::Values(TakesKeysCase{"FirstLevel", {}, true},
+                      TakesKeysCase{"LettersTyped", {"Z"}, true},
+                      TakesKeysCase{"LettersWaitingAsMissed", {"H", "X"}, true},
+                      TakesKeysCase{"AfterAnUnmatchedKey", {"X"}, true},
+                      TakesKeysCase{"DialogAfterCompletion", {"N"}, true},
+                      TakesKeysCase{"Completed", {"Q"}, false},
+                      TakesKeysCase{"LevelWithNothingLettered", {"E"}, false},
+                      TakesKeysCase{"EscapedPastTheFirstLevel", {"esc"}, false},
+                      TakesKeysCase{"Cancelled", {"H", "cancel"}, false}),
+    [](const auto& param) { return param.param.name; });
+
+TEST(SessionPassOn, PostsTheKeyEventToTheSequencesApplication) {
+  SessionHarness harness;
+  Session& session = *harness.session;
+  session.firstLevelForTesting = [&](const Ribbon&) { return firstLevel(harness.log); };
+  session.start(42, OfficeApp::excel);
+  harness.log.take();
+
+  session.passOn(InputEvent{EventType::keyDown, 0, 18, "1"});
+
+  EXPECT_EQ(harness.log.take(), std::vector<std::string>{"pass on 1 to 42"});
+}
+
+}  // namespace
+}  // namespace velmora

@@ -452,5 +452,15 @@ TEST_F(UsageLifecycleTest, FarApartDatesNeitherOverflowNorAsk) {
   EXPECT_EQ(queued().front(), "ended-badly permissionOn=true" + versions + " ranSeconds=31536000");
 }
 
+TEST_F(UsageLifecycleTest, EachQueuedReportIsToldInQueueOrder) {
+  std::vector<std::string> told;
+  usage->onQueued = [&told](const Usage::Report& report) { told.push_back(described(report)); };
+  previousRun(true, std::nullopt, std::nullopt, std::nullopt);
+  usage->tappedOption(true, evening - aDay);
+  usage->launched(evening);
+  EXPECT_EQ(told, queued());
+  EXPECT_EQ(told.size(), 3u);
+}
+
 }  // namespace
 }  // namespace velmora

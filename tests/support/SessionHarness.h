@@ -7,6 +7,7 @@
 
 #include "desktop/InlineExecutor.h"
 #include "desktop/sim/ManualClock.h"
+#include "desktop/sim/SimulatedInput.h"
 #include "engine/Session.h"
 #include "support/EventLog.h"
 
@@ -25,6 +26,10 @@ class LoggingKeys final : public KeyPosting {
   bool postKey(ProcessId pid, KeyCode key, bool down) override {
     log_.add("key " + std::to_string(key) + (down ? " down" : " up") + " to " +
              std::to_string(pid));
+    return true;
+  }
+  bool postEvent(ProcessId pid, const InputEvent& event) override {
+    log_.add("pass on " + desktop::describe(event) + " to " + std::to_string(pid));
     return true;
   }
 

@@ -1,6 +1,7 @@
 #include "desktop/sim/ApplicationFixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -48,9 +49,13 @@ bool truth(const json& value, const std::string& where) {
   return value.get<bool>();
 }
 
+// A day is more than any fixture waits; a longer time would not fit the clock's nanoseconds.
+constexpr double longestSeconds = 24 * 60 * 60;
+
 std::chrono::nanoseconds duration(const json& value, const std::string& where) {
-  if (!value.is_number() || value.get<double>() < 0) {
-    throw FixtureError(where + ": not a number of seconds");
+  // Comparing this way round also refuses NaN.
+  if (!value.is_number() || !(value.get<double>() >= 0 && value.get<double>() <= longestSeconds)) {
+    throw FixtureError(where + ": not a number of seconds from 0 to 86400");
   }
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
       std::chrono::duration<double>(value.get<double>()));
@@ -69,8 +74,9 @@ std::vector<std::string> texts(const json& value, const std::string& where) {
 
 Rect frameOf(const json& value, const std::string& where) {
   if (!value.is_array() || value.size() != 4 ||
-      !std::all_of(value.begin(), value.end(), [](const json& v) { return v.is_number(); })) {
-    throw FixtureError(where + ": a frame is [x, y, width, height]");
+      !std::all_of(value.begin(), value.end(),
+                   [](const json& v) { return v.is_number() && std::isfinite(v.get<double>()); })) {
+    throw FixtureError(where + ": a frame is [x, y, width, height], four finite numbers");
   }
   return {value[0].get<double>(), value[1].get<double>(), value[2].get<double>(),
           value[3].get<double>()};
@@ -223,6 +229,10 @@ class Loader {
     if (!list.is_array()) {
       throw FixtureError(where + ": not a list");
     }
+    if (++depth_ > ApplicationFixture::maximumDepth) {
+      throw FixtureError(where + ": elements nested more than " +
+                         std::to_string(ApplicationFixture::maximumDepth) + " deep");
+    }
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string childWhere = where + "[" + std::to_string(i) + "]";
       if (list[i].is_object() && list[i].contains("ref")) {
@@ -235,6 +245,7 @@ class Loader {
       child.parent = &parent;
       parent.children.push_back(&child);
     }
+    --depth_;
   }
 
   void resolve() {
@@ -309,6 +320,7 @@ class Loader {
   std::vector<Reference> parents_;
   SimulatedElement* focused_ = nullptr;
   SimulatedElement* main_ = nullptr;
+  std::size_t depth_ = 0;
 };
 
 RunningApplication processOf(const json& fixture) {

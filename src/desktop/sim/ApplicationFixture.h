@@ -20,10 +20,12 @@ struct LoadedApplication {
 // Makes simulated applications from fixtures: JSON (format in tests/fixtures/README.md) or the
 // compact text form of TreeText. A fixture is checked whole before anything is made: unknown
 // keys, values of the wrong type, unknown or duplicate ids and behaviours that cannot work are
-// errors.
+// errors, and so are elements nested deeper than maximumDepth and waits beyond a day.
 class ApplicationFixture {
  public:
   static constexpr ProcessId defaultPid = 100;
+  // Deeper trees are refused: every walk over the tree goes one call deeper per level.
+  static constexpr std::size_t maximumDepth = 200;
 
   static LoadedApplication fromJson(const nlohmann::json& fixture, Clock& clock);
   static LoadedApplication fromText(std::string_view text, Clock& clock);

@@ -85,6 +85,19 @@ bool SimulatedAccessibility::postKey(ProcessId pid, KeyCode key, bool down) {
   return true;
 }
 
+bool SimulatedAccessibility::postEvent(ProcessId pid, const InputEvent& event) {
+  {
+    std::lock_guard lock(mutex_);
+    if (keyEventsFail_) {
+      return false;
+    }
+  }
+  if (auto running = application(pid)) {
+    running->receiveKey(event);
+  }
+  return true;
+}
+
 void SimulatedAccessibility::setKeyEventsFail(bool fail) {
   std::lock_guard lock(mutex_);
   keyEventsFail_ = fail;

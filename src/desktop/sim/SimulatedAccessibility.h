@@ -26,6 +26,7 @@ class SimulatedAccessibility final : public Accessibility, public KeyPosting {
   int prompts() const;  // how often the check asked the user
 
   bool postKey(ProcessId pid, KeyCode key, bool down) override;
+  bool postEvent(ProcessId pid, const InputEvent& event) override;
   // Makes key events impossible to create, so nothing is posted.
   void setKeyEventsFail(bool fail);
 

@@ -187,6 +187,22 @@ void SimulatedApplication::receiveKey(KeyCode key, bool down) {
   }
 }
 
+void SimulatedApplication::receiveKey(const InputEvent& event) {
+  if (event.type != EventType::keyDown) {
+    return;
+  }
+  receiveKey(event.keyCode, true);
+  if ((event.flags & (modifier::control | modifier::command)) == 0 && event.keyCode != escapeKey) {
+    std::lock_guard lock(mutex_);
+    typed_ += event.characters;
+  }
+}
+
+std::string SimulatedApplication::typed() const {
+  std::lock_guard lock(mutex_);
+  return typed_;
+}
+
 // Counting ------------------------------------------------------------------------------------
 
 AccessibilityCalls SimulatedApplication::calls() const {

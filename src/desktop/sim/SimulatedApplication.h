@@ -14,6 +14,7 @@
 #include "desktop/sim/SimulatedTree.h"
 #include "platform/Accessibility.h"
 #include "platform/Clock.h"
+#include "platform/InputEvent.h"
 #include "platform/KeyPosting.h"
 #include "platform/Workspace.h"
 
@@ -64,6 +65,11 @@ class SimulatedApplication final : public std::enable_shared_from_this<Simulated
 
   // A key event posted to the process; Escape (53) going down closes the innermost menu or dialog.
   void receiveKey(KeyCode key, bool down);
+  // A whole key-down event, as the keyboard made it; its characters are typed into the window
+  // unless Control or Command is held.
+  void receiveKey(const InputEvent& event);
+  // What was typed into the window, in order.
+  std::string typed() const;
 
   // Set-up and inspection for tests; none of these is counted or recorded.
   bool open(std::string_view id);
@@ -112,6 +118,7 @@ class SimulatedApplication final : public std::enable_shared_from_this<Simulated
   std::map<std::pair<const SimulatedElement*, std::string>, std::size_t> mostReads_;
   std::vector<std::pair<const SimulatedElement*, std::string>> readOrder_;
   std::vector<std::string> events_;
+  std::string typed_;
 };
 
 }  // namespace velmora::desktop

@@ -1,5 +1,7 @@
 #include "desktop/sim/TreeText.h"
 
+#include "desktop/sim/ApplicationFixture.h"
+
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -23,7 +25,7 @@ bool startsWith(std::string_view text, std::string_view prefix) {
 std::optional<double> number(std::string_view text) {
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size()) {
+  if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
     return std::nullopt;
   }
   return value;
@@ -292,6 +294,10 @@ json fixtureOf(std::string_view text) {
           throw TextError("offscreen and open belong to top-level lines");
         }
         lines[stack.back()].children.push_back(lines.size());
+      }
+      if (stack.size() >= ApplicationFixture::maximumDepth) {
+        throw TextError("elements nested more than " +
+                        std::to_string(ApplicationFixture::maximumDepth) + " deep");
       }
       stack.push_back(lines.size());
       lines.push_back(std::move(line));

@@ -135,6 +135,9 @@ TEST(ApplicationFixture, RefusesMalformedFixturesSayingWhy) {
        "\"AXCancel\" opens nothing"},
       {"AXMenu #m open", "\"m\" has no opener on screen"},
       {"AXGroup #g\n  @missing", "no element has the id \"missing\""},
+      {"AXButton {\"pressTakes\": 1e300}", "pressTakes: not a number of seconds from 0 to 86400"},
+      {"AXButton {\"pressTakes\": -1}", "pressTakes: not a number of seconds"},
+      {"AXButton 1,2,3,nan", "line 1: unknown word '1,2,3,nan'"},
   };
   ManualClock clock;
   for (const MalformedCase& c : cases) {
@@ -142,6 +145,30 @@ TEST(ApplicationFixture, RefusesMalformedFixturesSayingWhy) {
     EXPECT_FALSE(loaded.application) << c.text;
     EXPECT_THAT(loaded.error, HasSubstr(c.error)) << c.text;
   }
+}
+
+TEST(ApplicationFixture, RefusesTreesNestedTooDeepInEitherForm) {
+  ManualClock clock;
+  std::string json = R"({"children": [)";
+  for (int level = 0; level < 10'000; ++level) {
+    json += R"({"role": "AXGroup", "children": [)";
+  }
+  for (int level = 0; level < 10'000; ++level) {
+    json += "]}";
+  }
+  json += "]}";
+  const LoadedApplication fromJson =
+      ApplicationFixture::fromJson(nlohmann::json::parse(json), clock);
+  EXPECT_FALSE(fromJson.application);
+  EXPECT_THAT(fromJson.error, HasSubstr("nested more than 200 deep"));
+
+  std::string text;
+  for (int level = 0; level < 300; ++level) {
+    text += std::string(static_cast<std::size_t>(level), ' ') + "AXGroup\n";
+  }
+  const LoadedApplication fromText = ApplicationFixture::fromText(text, clock);
+  EXPECT_FALSE(fromText.application);
+  EXPECT_THAT(fromText.error, HasSubstr("line 201: elements nested more than 200 deep"));
 }
 
 TEST(ApplicationFixture, NamesTheFileThatCannotBeRead) {
