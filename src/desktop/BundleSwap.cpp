@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <plist/plist.h>
 #include <stdio.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -63,8 +64,9 @@ std::optional<BundleVersion> readBundleVersion(const fs::path& bundle) {
     return std::nullopt;
   }
   auto display = textOf(root, "CFBundleShortVersionString");
-  return BundleVersion{std::move(*identifier), std::move(*version),
-                       display.value_or(std::string())};
+  auto executable = textOf(root, "CFBundleExecutable");
+  return BundleVersion{std::move(*identifier), std::move(*version), display.value_or(std::string()),
+                       executable.value_or(std::string())};
 }
 
 bool swapInBundle(const fs::path& installed, const fs::path& replacement) {
@@ -91,6 +93,23 @@ bool swapInBundle(const fs::path& installed, const fs::path& replacement) {
   // The old bundle now stands where the replacement was.
   fs::remove_all(replacement, error);
   return true;
+}
+
+void relaunchInto(const fs::path& bundle, const std::vector<std::string>& arguments) {
+  const auto version = readBundleVersion(bundle);
+  if (!version || version->executable.empty() ||
+      version->executable.find('/') != std::string::npos) {
+    return;
+  }
+  const fs::path program = bundle / "Contents" / "MacOS" / version->executable;
+  std::vector<std::string> words{program.string()};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) {
+    argv.push_back(word.data());
+  }
+  argv.push_back(nullptr);
+  ::execv(program.c_str(), argv.data());
 }
 
 }  // namespace velmora::desktop

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velmora::desktop {
 
@@ -11,6 +12,7 @@ struct BundleVersion {
   std::string identifier;      // CFBundleIdentifier
   std::string version;         // CFBundleVersion
   std::string displayVersion;  // CFBundleShortVersionString
+  std::string executable;      // CFBundleExecutable: the program in Contents/MacOS
 };
 
 // Reads them from <bundle>/Contents/Info.plist (XML or binary); nothing when the file cannot be
@@ -22,5 +24,9 @@ std::optional<BundleVersion> readBundleVersion(const std::filesystem::path& bund
 // bundle is then removed. Both must be on the same file system. False, with the old bundle in
 // place, when the swap could not be made.
 bool swapInBundle(const std::filesystem::path& installed, const std::filesystem::path& replacement);
+
+// Replaces this process with the program of the bundle (its Info.plist's executable in
+// Contents/MacOS), given the arguments after the program's name. Returns only when it could not.
+void relaunchInto(const std::filesystem::path& bundle, const std::vector<std::string>& arguments);
 
 }  // namespace velmora::desktop

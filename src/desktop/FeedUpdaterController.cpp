@@ -66,9 +66,7 @@ FeedUpdaterController::~FeedUpdaterController() {
   for (TimerId timer : timers_) {
     services_.timers.cancel(timer);
   }
-  if (phase_ != Phase::ready) {
-    removeStaging();
-  }
+  removeStaging();  // an update not installed by now is fetched again by the next run
   if (framework_.controller_ == this) {
     framework_.controller_ = nullptr;
   }

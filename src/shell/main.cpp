@@ -166,7 +166,9 @@ std::optional<std::chrono::nanoseconds> durationNamed(const std::string& text) {
   try {
     std::size_t used = 0;
     const double value = std::stod(text, &used);
-    if (used != text.size() - (millis ? 2 : 1) || value < 0) {
+    // A day at most: longer would not fit the clock, and "inf" or "nan" are no time at all.
+    if (used != text.size() - (millis ? 2 : 1) ||
+        !(value >= 0 && value <= 86400 * (millis ? 1000 : 1))) {
       return std::nullopt;
     }
     const std::chrono::duration<double> seconds{millis ? value / 1000 : value};

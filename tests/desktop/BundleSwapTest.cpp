@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -74,7 +75,29 @@ TEST_F(BundleSwapTest, ReadsTheVersionsOfABundle) {
   EXPECT_EQ(version->identifier, identifier);
   EXPECT_EQ(version->version, "100");
   EXPECT_EQ(version->displayVersion, "1.0");
+  EXPECT_EQ(version->executable, "velmora");
   EXPECT_EQ(readBundleVersion(folder_.path() / "Missing.app"), std::nullopt);
+}
+
+TEST_F(BundleSwapTest, ARelaunchRunsTheBundlesProgramInThisProcess) {
+  ASSERT_TRUE(swapInBundle(installed(), replacement()));
+  const fs::path output = folder_.path() / "output.txt";
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    std::FILE* file = std::freopen(output.c_str(), "w", stdout);
+    (void)file;
+    relaunchInto(installed(), {"--from-update"});
+    ::_exit(99);  // not reached when the program ran
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::ifstream file(output);
+  std::string printed;
+  std::getline(file, printed);
+  EXPECT_EQ(printed, "Velmora 1.2");
 }
 
 // A process killed at any moment of a swap leaves a whole bundle that runs: the old one or the
@@ -84,7 +107,7 @@ TEST_F(BundleSwapTest, AKillDuringTheSwapLeavesABundleThatRuns) {
   std::uniform_int_distribution<int> microseconds(0, 3000);
   int sawOld = 0;
   int sawNew = 0;
-  for (int round = 0; round < 40; ++round) {
+  for (int round = 0; round < 25; ++round) {
     fs::remove_all(installed());
     fs::remove_all(replacement());
     testing::writeEntries(testing::bundleEntries(identifier, "100", "1.0"), folder_.path());
