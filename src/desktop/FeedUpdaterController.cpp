@@ -302,7 +302,9 @@ void FeedUpdaterController::install(bool relaunch) {
   finish();
   if (relaunch) {
     updaterDelegate_.updaterWillRelaunchApplication();
-    services_.relaunch(installed);
+    if (services_.relaunch) {
+      services_.relaunch(installed);
+    }
   }
 }
 

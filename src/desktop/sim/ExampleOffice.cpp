@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "desktop/sim/ExampleDialogs.h"
 #include "tables/AmericanNames.h"
 #include "tables/Menus.h"
 #include "tables/Shortcuts.h"
@@ -88,7 +89,6 @@ struct Piece {
 // The pieces of each place: the tab body (null) and each folded group's popover.
 using Pieces = std::map<const GroupFold*, std::vector<Piece>>;
 
-
 class Builder {
  public:
   Builder(OfficeApp app, const ExampleOptions& options)
@@ -136,6 +136,7 @@ class Builder {
   json menuWindow(const Shortcut& entry, double x, double y);
   json popover(const std::vector<json>& items, double x, double y);
   json dialogFor(const std::string& name);
+  json dialogTitled(const std::string& title);
   std::vector<json> menuItems(const std::vector<Shortcut>& entries, double x, double y);
   json toolbar();
   json menuBar();
@@ -242,24 +243,18 @@ json Builder::popover(const std::vector<json>& items, double x, double y) {
   return pop;
 }
 
+// Each command has its own dialog, so that closing one leaves the others as they were.
 json Builder::dialogFor(const std::string& name) {
-  const std::string title = name.substr(0, name.size() - 3);
-  json dialog{{"id", nextId(title + " dialog")},
-              {"role", "AXWindow"},
-              {"subrole", "AXDialog"},
-              {"title", title},
-              {"frame", frameOf(400, 250, 480, 320)},
-              {"children",
-               {{{"role", "AXButton"},
-                 {"title", "OK"},
-                 {"closes", true},
-                 {"frame", frameOf(760, 530, 80, 24)}},
-                {{"role", "AXButton"},
-                 {"title", "Cancel"},
-                 {"closes", true},
-                 {"frame", frameOf(670, 530, 80, 24)}}}}};
-  offscreen_.push_back(dialog);
-  return dialog;
+  return dialogTitled(dialogTitleFor(name));
+}
+
+json Builder::dialogTitled(const std::string& title) {
+  ExampleDialog dialog = exampleDialog(title, nextId(title + " dialog"));
+  offscreen_.push_back(dialog.window);
+  for (json& element : dialog.offscreen) {
+    offscreen_.push_back(std::move(element));
+  }
+  return dialog.window;
 }
 
 bool Builder::standsInMenuButtonsPlace(const std::string& tab, const std::string& name,
@@ -579,10 +574,17 @@ json Builder::menuBar() {
     json items = json::array();
     for (const auto& [itemName, subitems] : menus[title]) {
       json item{{"role", "AXMenuItem"}, {"title", shown(itemName)}};
+      if (subitems.empty() && opensDialog(itemName)) {
+        item["opens"] = {{"element", dialogFor(itemName)["id"]}, {"on", {"AXPress"}}};
+      }
       if (!subitems.empty()) {
         json sub = json::array();
         for (const std::string& name : subitems) {
-          sub.push_back({{"role", "AXMenuItem"}, {"title", shown(name)}});
+          json subitem{{"role", "AXMenuItem"}, {"title", shown(name)}};
+          if (opensDialog(name)) {
+            subitem["opens"] = {{"element", dialogFor(name)["id"]}, {"on", {"AXPress"}}};
+          }
+          sub.push_back(std::move(subitem));
         }
         item["children"] = json::array({{{"role", "AXMenu"}, {"children", sub}}});
       }
@@ -634,11 +636,21 @@ json Builder::build() {
       {OfficeApp::word, {502, "Microsoft Word"}},
       {OfficeApp::powerPoint, {503, "Microsoft PowerPoint"}}};
   const auto& [pid, name] = processes.at(app_);
+  json open = json::array();
+  if (app_ == OfficeApp::excel && !options_.dialogInFront.empty()) {
+    ExampleDialog dialog = exampleDialog(options_.dialogInFront, "dialog in front");
+    open.push_back(dialog.window["id"]);
+    offscreen_.push_back(std::move(dialog.window));
+    for (json& element : dialog.offscreen) {
+      offscreen_.push_back(std::move(element));
+    }
+  }
   return {{"pid", pid},
           {"bundleIdentifier", std::string(bundleIdentifier(app_))},
           {"name", name},
           {"children", roots},
-          {"offscreen", offscreen_}};
+          {"offscreen", offscreen_},
+          {"open", open}};
 }
 
 }  // namespace

@@ -49,6 +49,9 @@ struct ExampleOptions {
   std::string drawAndDesignTitle;
   // Word and PowerPoint: whether the Draw tab is on the ribbon (it can be hidden).
   bool drawTab = true;
+  // Excel: the title of a dialog already in front when the window is made ("Format Cells"), with
+  // the id "dialog in front"; empty: none.
+  std::string dialogInFront;
 };
 
 // A whole Office window generated from the built-in tables: every main tab with an element for

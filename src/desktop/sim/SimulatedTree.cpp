@@ -223,6 +223,8 @@ ActionOutcome SimulatedTree::perform(SimulatedElement& element, std::string_view
 void SimulatedTree::press(SimulatedElement& element, TimePoint now) {
   if (element.selects) {
     selectLater(element, now);
+  } else if (hasRole(element, "AXRadioButton") || hasRole(element, "AXCheckBox")) {
+    choose(element);
   }
   if (element.closes) {
     closeAround(element);
@@ -249,6 +251,23 @@ void SimulatedTree::escape() {
   if (!opened_.empty()) {
     closeFrom(opened_.size() - 1);
   }
+}
+
+// A radio button is chosen and its siblings let go; a check box changes over.
+void SimulatedTree::choose(SimulatedElement& element) {
+  if (hasRole(element, "AXCheckBox")) {
+    const auto* now = element.value ? std::get_if<std::int64_t>(&*element.value) : nullptr;
+    element.value = std::int64_t{now != nullptr && *now != 0 ? 0 : 1};
+    return;
+  }
+  if (element.parent != nullptr) {
+    for (SimulatedElement* sibling : element.parent->children) {
+      if (hasRole(*sibling, "AXRadioButton") && !sibling->selects) {
+        sibling->value = std::int64_t{0};
+      }
+    }
+  }
+  element.value = std::int64_t{1};
 }
 
 // Opening -------------------------------------------------------------------------------------

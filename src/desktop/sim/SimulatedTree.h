@@ -82,6 +82,7 @@ class SimulatedTree {
   };
 
   void press(SimulatedElement& element, TimePoint now);
+  void choose(SimulatedElement& element);
   void openLater(SimulatedElement& opener, TimePoint now);
   void show(SimulatedElement& opener);
   void showWindow(SimulatedElement& window, SimulatedElement* opener);
