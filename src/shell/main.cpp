@@ -338,7 +338,12 @@ SimulatedMac::SimulatedMac(const Options& options,
   workspace_.activate(process.pid);
   // The keys that pass the tap reach the Office process; an Escape closes its open menu.
   input_.onDelivered = [this](ProcessId pid, const InputEvent& event) {
-    if (pid == office_->process().pid) {
+    if (pid != office_->process().pid) {
+      return;
+    }
+    if (event.type == EventType::leftMouseDown || event.type == EventType::rightMouseDown) {
+      office_->click();  // a click anywhere closes Office's open menus
+    } else {
       office_->receiveKey(event);
     }
   };
@@ -411,6 +416,10 @@ bool SimulatedMac::act(const std::string& verb, const std::string& rest) {
   }
   if (verb == "switch" && what.starts_with("to ")) {
     const auto pid = applicationNamed(workspace_, rest.substr(3));
+    if (pid && *pid != office_->process().pid && workspace_.activate(*pid)) {
+      office_->deactivate();  // Office closes its menus when it goes to the back
+      return true;
+    }
     return pid && workspace_.activate(*pid);
   }
   if (verb == "letters" && (what == "on" || what == "off")) {

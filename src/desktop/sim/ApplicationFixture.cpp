@@ -19,9 +19,9 @@ struct FixtureError : std::runtime_error {
 };
 
 const std::set<std::string, std::less<>> elementKeys{
-    "id",      "role",    "subrole", "title",          "description", "value",  "enabled",
-    "frame",   "focused", "main",    "focusable",      "fails",       "parent", "children",
-    "selects", "opens",   "closes",  "keepsMenusOpen", "pressTakes"};
+    "id",      "role",    "subrole", "title",          "description", "value",    "enabled",
+    "frame",   "focused", "main",    "focusable",      "fails",       "parent",   "children",
+    "selects", "opens",   "closes",  "keepsMenusOpen", "pressTakes",  "callDelay"};
 
 void requireKeys(const json& object, const std::set<std::string, std::less<>>& allowed,
                  const std::string& where) {
@@ -187,6 +187,8 @@ class Loader {
       element.keepsMenusOpen = truth(value, where);
     } else if (key == "pressTakes") {
       element.pressTakes = duration(value, where);
+    } else if (key == "callDelay") {
+      element.callDelay = duration(value, where);
     } else if (key == "selects") {
       element.selects = selectsOf(value, where);
     } else if (key == "opens") {
@@ -205,7 +207,7 @@ class Loader {
   }
 
   OpensBehaviour opensOf(const json& value, const std::string& where) {
-    requireKeys(value, {"element", "on", "delay", "focus"}, where);
+    requireKeys(value, {"element", "on", "delay", "focus", "modal"}, where);
     OpensBehaviour opens;
     opens.element = text(value.value("element", json()), where + ".element");
     if (value.contains("on")) {
@@ -221,6 +223,9 @@ class Loader {
     }
     if (value.contains("focus")) {
       opens.focus = text(value["focus"], where + ".focus");
+    }
+    if (value.contains("modal")) {
+      opens.modal = truth(value["modal"], where + ".modal");
     }
     return opens;
   }

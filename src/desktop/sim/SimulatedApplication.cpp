@@ -12,21 +12,24 @@ class SimulatedElementHandle final : public AccessibilityNode {
  public:
   SimulatedElementHandle(std::shared_ptr<SimulatedApplication> application,
                          SimulatedElement* element, Seconds timeout)
-      : application_(std::move(application)), element_(element), timeout_(timeout) {}
+      : application_(std::move(application)),
+        element_(element),
+        generation_(element->generation),
+        timeout_(timeout) {}
 
   AccessibilityResult<AttributeValue> copyAttribute(std::string_view attribute) override {
-    return application_->copyAttribute(*element_, attribute, timeout_);
+    return application_->copyAttribute(*element_, generation_, attribute, timeout_);
   }
   std::optional<AccessibilityError> setAttribute(std::string_view attribute,
                                                  const AttributeValue& value) override {
-    return application_->setAttribute(*element_, attribute, value, timeout_);
+    return application_->setAttribute(*element_, generation_, attribute, value, timeout_);
   }
   std::optional<AccessibilityError> perform(std::string_view action) override {
-    return application_->perform(*element_, action, timeout_);
+    return application_->perform(*element_, generation_, action, timeout_);
   }
   bool isSameElement(const AccessibilityNode& other) const override {
     const auto* handle = dynamic_cast<const SimulatedElementHandle*>(&other);
-    return handle != nullptr && handle->element_ == element_;
+    return handle != nullptr && handle->element_ == element_ && handle->generation_ == generation_;
   }
 
   const SimulatedApplication& application() const { return *application_; }
@@ -35,6 +38,7 @@ class SimulatedElementHandle final : public AccessibilityNode {
  private:
   std::shared_ptr<SimulatedApplication> application_;
   SimulatedElement* element_;
+  std::uint64_t generation_;  // read when the reference was made
   Seconds timeout_;
 };
 
@@ -65,16 +69,46 @@ void SimulatedApplication::setCallDelay(std::chrono::nanoseconds delay) {
   callDelay_ = delay;
 }
 
+void SimulatedApplication::setCallDelay(const std::string& role, std::chrono::nanoseconds delay) {
+  std::lock_guard lock(mutex_);
+  roleDelays_[role] = delay;
+}
+
 void SimulatedApplication::setAnswering(bool answering) {
   std::lock_guard lock(mutex_);
   answering_ = answering;
 }
 
+void SimulatedApplication::stopAnswering(std::chrono::nanoseconds forHowLong) {
+  std::lock_guard lock(mutex_);
+  silentUntil_ =
+      clock_.now() + std::chrono::duration_cast<std::chrono::system_clock::duration>(forHowLong);
+}
+
+void SimulatedApplication::click() {
+  std::lock_guard lock(mutex_);
+  tree_.applyDue(clock_.now());
+  beginStep();
+  tree_.closeMenusAndPopovers();
+}
+
+void SimulatedApplication::deactivate() {
+  click();
+}
+
 template <typename Count>
-SimulatedApplication::Cost SimulatedApplication::arrive(Count count) {
+SimulatedApplication::Cost SimulatedApplication::arrive(const SimulatedElement& element,
+                                                        Count count) {
   std::lock_guard lock(mutex_);
   count();
-  return {callDelay_, answering_};
+  auto delay = callDelay_ + element.callDelay;
+  if (element.role) {
+    if (const auto found = roleDelays_.find(*element.role); found != roleDelays_.end()) {
+      delay += found->second;
+    }
+  }
+  const bool silent = silentUntil_ && clock_.now() < *silentUntil_;
+  return {delay, answering_ && !silent};
 }
 
 bool SimulatedApplication::answers(const Cost& cost, Seconds timeout) {
@@ -93,9 +127,10 @@ bool SimulatedApplication::answers(const Cost& cost, Seconds timeout) {
 // The calls -----------------------------------------------------------------------------------
 
 AccessibilityResult<AttributeValue> SimulatedApplication::copyAttribute(SimulatedElement& element,
+                                                                        std::uint64_t generation,
                                                                         std::string_view attribute,
                                                                         Seconds timeout) {
-  const Cost cost = arrive([&] {
+  const Cost cost = arrive(element, [&] {
     ++calls_.readsByAttribute[std::string(attribute)];
     noteRead(element, attribute);
   });
@@ -106,7 +141,8 @@ AccessibilityResult<AttributeValue> SimulatedApplication::copyAttribute(Simulate
   {
     std::lock_guard lock(mutex_);
     tree_.applyDue(clock_.now());
-    result = tree_.read(element, attribute);
+    result = element.generation == generation ? tree_.read(element, attribute)
+                                              : AccessibilityError::failure;
   }
   if (auto* error = std::get_if<AccessibilityError>(&result)) {
     return *error;
@@ -132,10 +168,11 @@ AccessibilityResult<AttributeValue> SimulatedApplication::copyAttribute(Simulate
 }
 
 std::optional<AccessibilityError> SimulatedApplication::setAttribute(SimulatedElement& element,
+                                                                     std::uint64_t generation,
                                                                      std::string_view attribute,
                                                                      const AttributeValue& value,
                                                                      Seconds timeout) {
-  const Cost cost = arrive([&] {
+  const Cost cost = arrive(element, [&] {
     ++calls_.setsByAttribute[std::string(attribute)];
     beginStep();
   });
@@ -147,6 +184,9 @@ std::optional<AccessibilityError> SimulatedApplication::setAttribute(SimulatedEl
   const bool* focused = std::get_if<bool>(&value);
   events_.push_back(std::string(attribute) + (focused && !*focused ? "=false " : " ") +
                     elementLabel(element));
+  if (element.generation != generation) {
+    return AccessibilityError::failure;
+  }
   if (attribute != "AXFocused" || focused == nullptr) {
     return AccessibilityError::attributeUnsupported;
   }
@@ -154,9 +194,10 @@ std::optional<AccessibilityError> SimulatedApplication::setAttribute(SimulatedEl
 }
 
 std::optional<AccessibilityError> SimulatedApplication::perform(SimulatedElement& element,
+                                                                std::uint64_t generation,
                                                                 std::string_view action,
                                                                 Seconds timeout) {
-  const Cost cost = arrive([&] {
+  const Cost cost = arrive(element, [&] {
     ++calls_.actionsByName[std::string(action)];
     beginStep();
   });
@@ -164,17 +205,52 @@ std::optional<AccessibilityError> SimulatedApplication::perform(SimulatedElement
     return AccessibilityError::cannotComplete;
   }
   ActionOutcome outcome;
+  const SimulatedElement* modalDialog = nullptr;
   {
     std::lock_guard lock(mutex_);
     const auto now = clock_.now();
     tree_.applyDue(now);
     events_.push_back(std::string(action) + " " + elementLabel(element));
+    if (element.generation != generation) {
+      return AccessibilityError::failure;
+    }
     outcome = tree_.perform(element, action, now);
+    if (!outcome.error && action == "AXPress" && element.opens && element.opens->modal) {
+      modalDialog = tree_.find(element.opens->element);
+    }
   }
   if (outcome.takes > std::chrono::nanoseconds::zero()) {
     clock_.sleep(outcome.takes);  // a long press; the application answers other calls meanwhile
   }
+  if (modalDialog != nullptr) {
+    waitForModalDialog(*modalDialog, timeout, outcome.error);
+  }
   return outcome.error;
+}
+
+// The press answers once its dialog has come and gone; a caller whose time-out passes first
+// hears that the call could not complete. The application answers other calls meanwhile.
+void SimulatedApplication::waitForModalDialog(const SimulatedElement& dialog, Seconds timeout,
+                                              std::optional<AccessibilityError>& error) {
+  constexpr auto step = std::chrono::milliseconds(5);
+  const auto deadline =
+      clock_.now() + std::chrono::duration_cast<std::chrono::system_clock::duration>(timeout);
+  bool shown = false;
+  for (;;) {
+    {
+      std::lock_guard lock(mutex_);
+      tree_.applyDue(clock_.now());
+      shown = shown || dialog.onScreen;
+      if (shown && !dialog.onScreen) {
+        return;
+      }
+    }
+    if (clock_.now() >= deadline) {
+      error = AccessibilityError::cannotComplete;
+      return;
+    }
+    clock_.sleep(step);
+  }
 }
 
 void SimulatedApplication::receiveKey(KeyCode key, bool down) {

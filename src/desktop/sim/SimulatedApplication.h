@@ -44,8 +44,17 @@ class SimulatedApplication final : public std::enable_shared_from_this<Simulated
 
   // What a call costs: the wait before every call is answered, taken through the clock.
   void setCallDelay(std::chrono::nanoseconds delay);
+  // The same for every call on elements of one role ("AXMenuItem"), on top of the above.
+  void setCallDelay(const std::string& role, std::chrono::nanoseconds delay);
   // An application that does not answer lets every call run into its time-out, then fail.
   void setAnswering(bool answering);
+  // It stops answering for a while (on the clock), then answers again.
+  void stopAnswering(std::chrono::nanoseconds forHowLong);
+
+  // A click somewhere, or another application coming to the front: Office closes its open
+  // menus and popovers (dialogs stay).
+  void click();
+  void deactivate();
 
   AccessibilityCalls calls() const;
   void resetCalls();
@@ -91,15 +100,19 @@ class SimulatedApplication final : public std::enable_shared_from_this<Simulated
   };
 
   AccessibilityResult<AttributeValue> copyAttribute(SimulatedElement& element,
+                                                    std::uint64_t generation,
                                                     std::string_view attribute, Seconds timeout);
   std::optional<AccessibilityError> setAttribute(SimulatedElement& element,
+                                                 std::uint64_t generation,
                                                  std::string_view attribute,
                                                  const AttributeValue& value, Seconds timeout);
-  std::optional<AccessibilityError> perform(SimulatedElement& element, std::string_view action,
-                                            Seconds timeout);
+  std::optional<AccessibilityError> perform(SimulatedElement& element, std::uint64_t generation,
+                                            std::string_view action, Seconds timeout);
 
   template <typename Count>
-  Cost arrive(Count count);
+  Cost arrive(const SimulatedElement& element, Count count);
+  void waitForModalDialog(const SimulatedElement& dialog, Seconds timeout,
+                          std::optional<AccessibilityError>& error);
   bool answers(const Cost& cost, Seconds timeout);
   void noteRead(const SimulatedElement& element, std::string_view attribute);
   void beginStep();
@@ -111,6 +124,8 @@ class SimulatedApplication final : public std::enable_shared_from_this<Simulated
   mutable SimulatedTree tree_;  // changes that fall due are applied on every look at it
   std::chrono::nanoseconds callDelay_{0};
   bool answering_ = true;
+  std::optional<std::chrono::system_clock::time_point> silentUntil_;
+  std::map<std::string, std::chrono::nanoseconds> roleDelays_;
   AccessibilityCalls calls_;
   bool watchingRepeats_ = false;
   std::optional<std::chrono::system_clock::time_point> stepTime_;

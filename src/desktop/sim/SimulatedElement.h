@@ -18,6 +18,9 @@ struct OpensBehaviour {
   std::vector<std::string> on;  // the actions that open it
   std::chrono::nanoseconds delay{0};
   std::string focus;  // id of the element that takes the keyboard once it is shown
+  // A modal dialog: the press that opens it does not return until the dialog closes (or the
+  // caller's time-out passes), as Office's own press does.
+  bool modal = false;
 };
 
 // A ribbon tab button: pressing it selects the tab and puts the tab's body in the tab group.
@@ -54,6 +57,12 @@ struct SimulatedElement {
   SimulatedElement* reportedParent = nullptr;  // "AXParent" given by the fixture instead
   std::vector<SimulatedElement*> children;
   bool onScreen = false;
+  // Office builds an element anew each time it is shown again (a reopened menu, a tab body drawn
+  // again): a reference kept from before fails every call, as a released element does.
+  std::uint64_t generation = 0;
+  bool shownBefore = false;
+  // Added to the cost of every call on this element.
+  std::chrono::nanoseconds callDelay{0};
 };
 
 }  // namespace velmora::desktop

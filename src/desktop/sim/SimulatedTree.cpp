@@ -188,6 +188,7 @@ std::optional<AccessibilityError> SimulatedTree::setFocused(SimulatedElement& el
   // Office accepts focus requests it does not carry out, so a refusing element still answers.
   if (focused && element.focusable) {
     focus_ = &element;
+    closePopoversLeftBy(focus_);
   }
   return std::nullopt;
 }
@@ -248,8 +249,31 @@ void SimulatedTree::press(SimulatedElement& element, TimePoint now) {
 }
 
 void SimulatedTree::escape() {
-  if (!opened_.empty()) {
-    closeFrom(opened_.size() - 1);
+  for (std::size_t i = opened_.size(); i-- > 0;) {
+    const SimulatedElement& shown = *opened_[i].shown;
+    // A menu tracks the keys while it is open; anything else only when the keyboard is in it.
+    if (hasRole(shown, "AXMenu") || (focus_ != nullptr && contains(shown, *focus_))) {
+      closeFrom(i);
+      return;
+    }
+  }
+}
+
+void SimulatedTree::closeMenusAndPopovers() {
+  for (std::size_t i = opened_.size(); i-- > 0;) {
+    if (i < opened_.size() && !isDialog(*opened_[i].shown)) {
+      closeFrom(i);
+    }
+  }
+}
+
+// A popover goes away once the keyboard leaves it.
+void SimulatedTree::closePopoversLeftBy(const SimulatedElement* focus) {
+  for (std::size_t i = opened_.size(); i-- > 0;) {
+    if (i < opened_.size() && hasRole(*opened_[i].shown, "AXPopover") &&
+        (focus == nullptr || !contains(*opened_[i].shown, *focus))) {
+      closeFrom(i);
+    }
   }
 }
 
@@ -322,7 +346,12 @@ void SimulatedTree::show(SimulatedElement& opener) {
     target->parent = &opener;
     opener.children.push_back(target);
     setOnScreen(*target, true);
-    opened_.push_back({target, &opener, &opener});
+    // A menu or popover takes the keyboard; it goes back to the control when it closes.
+    // A popover takes the keyboard and gives it back where it found it; a menu leaves it alone.
+    opened_.push_back({target, &opener, focus_ != nullptr ? focus_ : &opener});
+    if (hasRole(*target, "AXPopover")) {
+      focus_ = target;
+    }
   }
   if (SimulatedElement* focus = find(opener.opens->focus)) {
     focus_ = focus;
@@ -461,6 +490,10 @@ void SimulatedTree::setOnScreen(SimulatedElement& root, bool onScreen) {
   while (!stack.empty()) {
     SimulatedElement* element = stack.back();
     stack.pop_back();
+    if (onScreen && !element->onScreen) {
+      element->generation += element->shownBefore ? 1 : 0;
+      element->shownBefore = true;
+    }
     element->onScreen = onScreen;
     for (SimulatedElement* child : element->children) {
       if (child->parent == element && child->onScreen != onScreen) {

@@ -61,8 +61,16 @@ class SimulatedTree {
                                       std::string_view attribute) const;
   std::optional<AccessibilityError> setFocused(SimulatedElement& element, bool focused);
   ActionOutcome perform(SimulatedElement& element, std::string_view action, TimePoint now);
-  // The Escape key: closes the innermost open menu, popover, menu window or dialog.
+  // The Escape key goes where the keyboard is: it closes the innermost open menu, popover, menu
+  // window or dialog that holds the keyboard, and nothing while the keyboard is elsewhere (in the
+  // document, say).
   void escape();
+  // A click anywhere, or another application coming to the front: open menus and popovers close.
+  void closeMenusAndPopovers();
+  // Whether the element is on screen as the same object a reference of that generation saw.
+  static bool isCurrent(const SimulatedElement& element, std::uint64_t generation) {
+    return element.onScreen && element.generation == generation;
+  }
 
   // Makes the changes due by now visible.
   void applyDue(TimePoint now);
@@ -92,6 +100,7 @@ class SimulatedTree {
   void closeFrom(std::size_t index);
   void closeOne(std::size_t index);
   void closeMenus();
+  void closePopoversLeftBy(const SimulatedElement* focus);
   void closeAround(const SimulatedElement& element);
   void later(TimePoint due, std::function<void(SimulatedTree&)> apply);
   void setOnScreen(SimulatedElement& root, bool onScreen);

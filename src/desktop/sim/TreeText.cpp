@@ -415,8 +415,8 @@ std::string lineOf(const SimulatedTree& tree, const SimulatedElement& element) {
   json extra = json::object();
   if (const auto& opens = element.opens) {
     const SimulatedElement* target = tree.find(opens->element);
-    const bool plain = opens->delay.count() == 0 && opens->focus.empty() && target != nullptr &&
-                       opens->on == defaultOpeningActions(*target);
+    const bool plain = opens->delay.count() == 0 && opens->focus.empty() && !opens->modal &&
+                       target != nullptr && opens->on == defaultOpeningActions(*target);
     if (plain) {
       add("opens=" + opens->element);
     } else {
@@ -427,6 +427,9 @@ std::string lineOf(const SimulatedTree& tree, const SimulatedElement& element) {
       if (!opens->focus.empty()) {
         extra["opens"]["focus"] = opens->focus;
       }
+      if (opens->modal) {
+        extra["opens"]["modal"] = true;
+      }
     }
   }
   if (const auto& selects = element.selects) {
@@ -435,6 +438,9 @@ std::string lineOf(const SimulatedTree& tree, const SimulatedElement& element) {
     } else {
       extra["selects"] = {{"body", selects->body}, {"delay", seconds(selects->delay)}};
     }
+  }
+  if (element.callDelay.count() != 0) {
+    extra["callDelay"] = seconds(element.callDelay);
   }
   if (element.pressTakes.count() != 0) {
     extra["pressTakes"] = seconds(element.pressTakes);
