@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 
+#include "desktop/PlistCheck.h"
 #include "desktop/TextStrings.h"
 
 namespace velmora::desktop {
@@ -74,7 +75,7 @@ std::optional<StringTable> tableOf(plist_t root) {
 
 std::optional<StringTable> readBinaryStrings(std::string_view bytes) {
   if (bytes.substr(0, binaryMagic.size()) != binaryMagic ||
-      bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
+      bytes.size() > std::numeric_limits<std::uint32_t>::max() || !PlistCheck::acceptable(bytes)) {
     return std::nullopt;
   }
   plist_t root = nullptr;
@@ -87,7 +88,8 @@ std::optional<StringTable> readXmlStrings(std::string_view bytes) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
     bytes.remove_prefix(3);
   }
-  if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
+  if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max() ||
+      !PlistCheck::acceptable(bytes)) {
     return std::nullopt;
   }
   plist_t root = nullptr;
