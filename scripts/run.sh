@@ -9,4 +9,4 @@ cmake --build --preset default
 if [ "$#" -eq 0 ]; then
   set -- --script examples/home-autosum-sum.txt
 fi
-exec build/default/src/velmora "$@"
+exec build/default/Velmora.app/Contents/MacOS/velmora "$@"

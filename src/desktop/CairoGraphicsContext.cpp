@@ -201,6 +201,18 @@ void CairoGraphicsContext::translateBy(double dx, double dy) {
   cairo_translate(current(), dx, dy);
 }
 
+void CairoGraphicsContext::scaleBy(double sx, double sy) {
+  cairo_scale(current(), sx, sy);
+}
+
+void CairoGraphicsContext::setBlendMode(BlendMode mode) {
+  states_.back().blendMode = mode;
+}
+
+void CairoGraphicsContext::setLineCap(LineCap cap) {
+  states_.back().lineCap = cap;
+}
+
 void CairoGraphicsContext::clip(const Rect& rect) {
   cairo_rectangle(current(), rect.minX(), rect.minY(), rect.width(), rect.height());
   cairo_clip(current());
@@ -210,7 +222,11 @@ template <typename Draw>
 void CairoGraphicsContext::drawWithEffects(const Rect& bounds, Draw draw) {
   const Effects& effects = states_.back();
   if (!effects.any()) {
+    cairo_save(current());
+    cairo_set_operator(current(), effects.blendMode == BlendMode::clear ? CAIRO_OPERATOR_CLEAR
+                                                                        : CAIRO_OPERATOR_OVER);
     draw(current());
+    cairo_restore(current());
     noteDrawn(toDevice(bounds));
     return;
   }
@@ -330,6 +346,8 @@ void CairoGraphicsContext::stroke(const Path& path, const Color& color, double l
     setPath(cairo, path);
     setSource(cairo, color);
     cairo_set_line_width(cairo, lineWidth);
+    cairo_set_line_cap(cairo, states_.back().lineCap == LineCap::round ? CAIRO_LINE_CAP_ROUND
+                                                                       : CAIRO_LINE_CAP_BUTT);
     cairo_stroke(cairo);
   });
 }

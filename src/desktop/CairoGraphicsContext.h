@@ -30,6 +30,9 @@ class CairoGraphicsContext final : public GraphicsContext {
   void setAlpha(double alpha) override;
   void setShadow(const Shadow& shadow) override;
   void translateBy(double dx, double dy) override;
+  void scaleBy(double sx, double sy) override;
+  void setBlendMode(BlendMode mode) override;
+  void setLineCap(LineCap cap) override;
   void clip(const Rect& rect) override;
   void fill(const Path& path, const Color& color) override;
   void fill(const Path& path, const LinearGradient& gradient, double angleDegrees) override;
@@ -44,6 +47,8 @@ class CairoGraphicsContext final : public GraphicsContext {
   struct Effects {
     double alpha = 1;
     std::optional<Shadow> shadow;
+    BlendMode blendMode = BlendMode::normal;
+    LineCap lineCap = LineCap::butt;
     bool any() const { return alpha != 1 || shadow.has_value(); }
   };
   // A rectangle of device pixels that holds everything drawn so far; empty while left > right.

@@ -39,6 +39,12 @@ struct StyledText {
   std::vector<Range> recoloured;
 };
 
+// How what is drawn meets what is there: painted over it, or clearing it where it would paint.
+enum class BlendMode { normal, clear };
+
+// The ends of a stroked line.
+enum class LineCap { butt, round };
+
 class GraphicsContext;
 
 // A transparent image in memory, drawn once through its own context and copied into place as often
@@ -70,6 +76,11 @@ class GraphicsContext {
   virtual void setAlpha(double alpha) = 0;
   virtual void setShadow(const Shadow& shadow) = 0;
   virtual void translateBy(double dx, double dy) = 0;
+  virtual void scaleBy(double sx, double sy) = 0;
+  // Both are part of the saved state; a blend mode other than normal applies to drawing without
+  // an alpha or a shadow in force.
+  virtual void setBlendMode(BlendMode mode) = 0;
+  virtual void setLineCap(LineCap cap) = 0;
   virtual void clip(const Rect& rect) = 0;
 
   virtual void fill(const Path& path, const Color& color) = 0;

@@ -26,7 +26,8 @@ struct RunningApplication {
 
 using WorkspaceObservation = std::uint64_t;
 
-// The running applications as the window system sees them.
+// The running applications as the window system sees them, and the opening of applications and
+// addresses.
 class Workspace {
  public:
   virtual ~Workspace() = default;
@@ -44,10 +45,19 @@ class Workspace {
     return std::nullopt;
   }
 
+  // Opens the application of the bundle folder (activating it when it runs already); `opened`
+  // runs later, on any thread, with whether it was opened.
+  virtual void openApplication(const std::filesystem::path& bundleFolder,
+                               std::function<void(bool opened)> opened) = 0;
+  // Opens a web or settings address in the application that handles it; false when none does.
+  virtual bool open(const std::string& address) = 0;
+
   // Calls `activated` on the main thread with every application that comes to the front, until
   // the observation is removed.
   virtual WorkspaceObservation observeActivations(
       std::function<void(const RunningApplication&)> activated) = 0;
+  // Calls `willPowerOff` on the main thread when the system announces that it powers off.
+  virtual WorkspaceObservation observePowerOff(std::function<void()> willPowerOff) = 0;
   // Removing an observation twice, or one never made, does nothing.
   virtual void removeObservation(WorkspaceObservation observation) = 0;
 };

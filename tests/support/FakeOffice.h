@@ -63,9 +63,13 @@ class FakeOfficeAccessibility final : public Accessibility {
   FakeOffice& office(ProcessId pid) { return *offices_.at(pid); }
 
   Element applicationElement(ProcessId pid, std::chrono::duration<double> timeout) override;
-  bool isProcessTrusted(bool) override { return trusted; }
+  bool isProcessTrusted(bool prompt) override {
+    prompts += prompt ? 1 : 0;
+    return trusted;
+  }
 
   bool trusted = true;
+  int prompts = 0;  // how often the check asked the user
   std::vector<double> timeouts;
 
  private:

@@ -94,11 +94,83 @@ WorkspaceObservation SimulatedWorkspace::observeActivations(
 void SimulatedWorkspace::removeObservation(WorkspaceObservation observation) {
   std::lock_guard lock(mutex_);
   observers_.erase(observation);
+  powerOffObservers_.erase(observation);
+}
+
+void SimulatedWorkspace::powerOff() {
+  std::vector<WorkspaceObservation> told;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [observation, observer] : powerOffObservers_) {
+      told.push_back(observation);
+    }
+  }
+  for (WorkspaceObservation observation : told) {
+    mainQueue_.post([this, observation] {
+      std::function<void()> observer;
+      {
+        std::lock_guard lock(mutex_);
+        const auto found = powerOffObservers_.find(observation);
+        if (found == powerOffObservers_.end()) {
+          return;
+        }
+        observer = found->second;
+      }
+      observer();
+    });
+  }
+}
+
+std::vector<std::string> SimulatedWorkspace::opened() const {
+  std::lock_guard lock(mutex_);
+  return opened_;
+}
+
+void SimulatedWorkspace::openApplication(const std::filesystem::path& bundleFolder,
+                                         std::function<void(bool opened)> opened) {
+  {
+    std::lock_guard lock(mutex_);
+    opened_.push_back(bundleFolder.string());
+  }
+  bool done = false;
+  if (onOpenApplication) {
+    done = onOpenApplication(bundleFolder);
+  } else {
+    std::optional<ProcessId> running;
+    for (const RunningApplication& app : runningApplications()) {
+      if (app.bundleFolder == bundleFolder) {
+        running = app.pid;
+        break;
+      }
+    }
+    done = running && activate(*running);
+  }
+  // The system answers later, from a thread of its own; the main queue stands in for it.
+  mainQueue_.post([opened = std::move(opened), done] {
+    if (opened) {
+      opened(done);
+    }
+  });
+}
+
+bool SimulatedWorkspace::open(const std::string& address) {
+  {
+    std::lock_guard lock(mutex_);
+    opened_.push_back(address);
+  }
+  return onOpenAddress ? onOpenAddress(address) : true;
+}
+
+WorkspaceObservation SimulatedWorkspace::observePowerOff(std::function<void()> willPowerOff) {
+  std::lock_guard lock(mutex_);
+  const WorkspaceObservation observation = nextObservation_++;
+  powerOffObservers_.emplace(observation, std::move(willPowerOff));
+  return observation;
 }
 
 std::size_t SimulatedWorkspace::observations() const {
   std::lock_guard lock(mutex_);
-  return observers_.size();
+  return observers_.size() + powerOffObservers_.size();
 }
 
 }  // namespace velmora::desktop

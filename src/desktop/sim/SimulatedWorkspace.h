@@ -1,7 +1,9 @@
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/Executor.h"
@@ -24,8 +26,22 @@ class SimulatedWorkspace final : public Workspace {
   // such process runs.
   bool quit(ProcessId pid);
   std::vector<RunningApplication> runningApplications() const override;
+  // The system announces that it powers off; the observers hear of it on the main queue.
+  void powerOff();
+
+  // Every address and application folder opened, in order.
+  std::vector<std::string> opened() const;
+  // Opening an application: answers whether it could be opened (by default: when some running
+  // application has that bundle folder, which is then activated). Runs on the calling thread.
+  std::function<bool(const std::filesystem::path& bundleFolder)> onOpenApplication;
+  // Opening an address: answers whether something handled it (by default every address opens).
+  std::function<bool(const std::string& address)> onOpenAddress;
 
   std::optional<RunningApplication> frontmostApplication() const override;
+  void openApplication(const std::filesystem::path& bundleFolder,
+                       std::function<void(bool opened)> opened) override;
+  bool open(const std::string& address) override;
+  WorkspaceObservation observePowerOff(std::function<void()> willPowerOff) override;
   WorkspaceObservation observeActivations(
       std::function<void(const RunningApplication&)> activated) override;
   void removeObservation(WorkspaceObservation observation) override;
@@ -37,6 +53,8 @@ class SimulatedWorkspace final : public Workspace {
   std::vector<RunningApplication> running_;
   std::optional<ProcessId> front_;
   std::map<WorkspaceObservation, std::function<void(const RunningApplication&)>> observers_;
+  std::map<WorkspaceObservation, std::function<void()>> powerOffObservers_;
+  std::vector<std::string> opened_;
   WorkspaceObservation nextObservation_ = 1;
 };
 

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+#include "desktop/AsioRunLoop.h"
+#include "desktop/SerialQueue.h"
+#include "desktop/SystemClock.h"
+#include "desktop/sim/ManualClock.h"
+#include "desktop/sim/ManualRunLoop.h"
+#include "platform/Clock.h"
+#include "platform/Executor.h"
+
+namespace velmora::app {
+
+// The main run loop, the session queue and the clock the program runs on.
+class Loops {
+ public:
+  virtual ~Loops() = default;
+  virtual Clock& clock() = 0;
+  virtual Executor& main() = 0;
+  virtual Timers& mainTimers() = 0;
+  virtual Executor& session() = 0;
+  // Runs what the last action set off until nothing is left to do now.
+  virtual void settle() = 0;
+  // Lets the time pass on the main loop (simulated time only; real time passes by itself).
+  virtual void passTime(std::chrono::nanoseconds duration) = 0;
+};
+
+// Simulated time: a clock that moves only when told, the main loop turned by hand, and the
+// session's work run on the main thread whenever the program settles. The simulated Office
+// answers at once and its clock only moves when told, so a session thread would race the keyboard
+// (the hand-back after an Escape would look for the menu before Excel had the Escape), and the
+// printed run would differ from one run to the next. The order of the work is the same as on the
+// serial queue.
+class SimulatedTime final : public Loops {
+ public:
+  SimulatedTime() : clock_(std::chrono::system_clock::now()) {}
+  Clock& clock() override { return clock_; }
+  Executor& main() override { return mainLoop_; }
+  Timers& mainTimers() override { return mainLoop_; }
+  Executor& session() override { return sessionQueue_; }
+  void settle() override {
+    while (sessionQueue_.runPending() + mainLoop_.runPending() > 0) {
+    }
+  }
+  void passTime(std::chrono::nanoseconds duration) override {
+    mainLoop_.advance(duration);
+    settle();
+  }
+
+ private:
+  desktop::ManualClock clock_;
+  desktop::ManualRunLoop mainLoop_{&clock_};
+  desktop::ManualRunLoop sessionQueue_;
+};
+
+// Real time: the real main loop, the serial session queue "velmora.session" on a thread of its
+// own, and the machine's clock.
+class RealTime final : public Loops {
+ public:
+  Clock& clock() override { return clock_; }
+  Executor& main() override { return mainLoop_; }
+  Timers& mainTimers() override { return mainLoop_; }
+  Executor& session() override { return sessionQueue_; }
+  void settle() override {}
+  void passTime(std::chrono::nanoseconds) override {}
+
+  desktop::AsioRunLoop& loop() { return mainLoop_; }
+  desktop::SerialQueue& sessionQueue() { return sessionQueue_; }
+
+ private:
+  desktop::SystemClock clock_;
+  desktop::AsioRunLoop mainLoop_;
+  desktop::SerialQueue sessionQueue_{"velmora.session"};
+};
+
+}  // namespace velmora::app

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/Loops.h"
+#include "desktop/DesktopApplication.h"
+#include "platform/CallLog.h"
+#include "shell/AppDelegate.h"
+
+namespace velmora::app {
+
+// What every copy of Velmora on the desktop shares: the system's services and the user's
+// defaults.
+struct Desk {
+  StatusBar& statusBar;
+  Workspace& workspace;
+  Accessibility& accessibility;
+  LoginItems& loginItems;
+  UserDefaults& defaults;
+  Loops& loops;
+  Alerts& alerts;
+  SharingPicker& sharingPicker;
+  WindowSystem& windows;
+  const Screens& screens;
+  const InputState& input;
+  const SystemUptime& uptime;
+  Usage& usage;
+  UpdateFramework& updateFramework;
+};
+
+// One running copy of Velmora: its process, application object and delegate, and the parts of
+// Velmora it calls that only note their calls for now.
+class VelmoraCopy {
+ public:
+  VelmoraCopy(Desk& desk, ProcessId processId, const Bundle& bundle, TerminationSignal& termination,
+              ControllerServices controllerServices, SessionServices sessionServices,
+              const ProcessInfo& process)
+      : pid(processId),
+        firstSession(desk.defaults, calls),
+        updater(desk.updateFramework, bundle, desk.workspace),
+        feedbackWindow(calls),
+        // Read once, before the delegate is made.
+        delegate(AppServices{application,
+                             desk.statusBar,
+                             desk.workspace,
+                             desk.accessibility,
+                             desk.loginItems,
+                             bundle,
+                             desk.defaults,
+                             desk.loops.clock(),
+                             desk.loops.main(),
+                             desk.loops.mainTimers(),
+                             desk.alerts,
+                             desk.sharingPicker,
+                             termination,
+                             desk.windows,
+                             desk.screens,
+                             desk.input,
+                             desk.uptime,
+                             processId,
+                             desk.usage,
+                             firstSession,
+                             updater,
+                             feedbackWindow,
+                             calls},
+                 controllerServices, sessionServices, process, isFirstLaunch(desk.defaults)) {
+    application.shouldTerminate = [this] { return delegate.applicationShouldTerminate(); };
+    application.setActivationPolicy(ActivationPolicy::accessory);
+  }
+
+  ProcessId pid;
+  desktop::DesktopApplication application;
+  CallLog calls;
+  FirstSession firstSession;
+  Updater updater;
+  FeedbackWindow feedbackWindow;
+  AppDelegate delegate;
+};
+
+}  // namespace velmora::app

@@ -1,0 +1,55 @@
+#include "desktop/DesktopApplication.h"
+
+namespace velmora::desktop {
+
+void DesktopApplication::setActivationPolicy(ActivationPolicy policy) {
+  std::lock_guard lock(mutex_);
+  policy_ = policy;
+}
+
+void DesktopApplication::activateIgnoringOtherApps() {
+  {
+    std::lock_guard lock(mutex_);
+    ++activations_;
+  }
+  if (onActivate) {
+    onActivate();
+  }
+}
+
+void DesktopApplication::terminate() {
+  const TerminateReply reply = shouldTerminate ? shouldTerminate() : TerminateReply::now;
+  if (reply == TerminateReply::now) {
+    exit(0);
+  }
+}
+
+void DesktopApplication::exit(int status) {
+  {
+    std::lock_guard lock(mutex_);
+    if (exitStatus_) {
+      return;
+    }
+    exitStatus_ = status;
+  }
+  if (onExit) {
+    onExit(status);
+  }
+}
+
+std::optional<ActivationPolicy> DesktopApplication::activationPolicy() const {
+  std::lock_guard lock(mutex_);
+  return policy_;
+}
+
+int DesktopApplication::activations() const {
+  std::lock_guard lock(mutex_);
+  return activations_;
+}
+
+std::optional<int> DesktopApplication::exitStatus() const {
+  std::lock_guard lock(mutex_);
+  return exitStatus_;
+}
+
+}  // namespace velmora::desktop

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include "shell/AppDelegate.h"
+#include "shell/Config.h"
+#include "shell/MenuBarIcon.h"
+#include "shell/Share.h"
+#include "support/AppHarness.h"
+
+namespace velmora {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::AppHarness;
+
+const std::string permissionBlock =
+    "  Velmora cannot work until Accessibility is on  (bold)\n"
+    "  It needs the permission to draw the letters on the ribbon  (greyed)\n"
+    "  Open Accessibility Settings…\n"
+    "  Already On? How to Fix It…\n"
+    "  ----\n";
+const std::string lettersOn =
+    "✓ Letters on the ribbon\n"
+    "  ----\n";
+const std::string lettersOff =
+    "  Letters on the ribbon\n"
+    "  ----\n";
+const std::string tail =
+    "  Check for Updates…\n"
+    "  Send Feedback…\n"
+    "  Share Velmora…\n"
+    "  Settings…  ⌘,\n"
+    "  ----\n"
+    "  Quit Velmora  ⌘Q\n";
+
+TEST(StatusMenuTest, PermissionOffShowsThePermissionBlockAndTheStruckLook) {
+  AppHarness desk;
+  desk.accessibility.trusted = false;
+  desk.launch();
+  EXPECT_EQ(desk.menu(), permissionBlock + tail);
+  EXPECT_EQ(desk.button().image(), menuBarIconOff());
+  EXPECT_EQ(desk.button().title(), "\u26A0\uFE0F");
+  EXPECT_EQ(desk.button().toolTip(),
+            "Velmora cannot work until the Accessibility permission is on");
+
+  const MenuItem& heading = desk.statusItem().menu()->items.front();
+  EXPECT_EQ(heading.title, "");
+  ASSERT_TRUE(heading.attributedTitle);
+  EXPECT_TRUE(heading.attributedTitle->isBold);
+  EXPECT_GT(heading.attributedTitle->pointSize, 0);
+  EXPECT_EQ(heading.action, "showPermissionHelp");
+}
+
+TEST(StatusMenuTest, PermissionOnShowsTheLettersSwitchAndTheNormalLook) {
+  AppHarness desk;
+  desk.launch();
+  EXPECT_EQ(desk.menu(), lettersOn + tail);
+  EXPECT_EQ(desk.button().image(), menuBarIcon());
+  EXPECT_EQ(desk.button().title(), "");
+  EXPECT_EQ(desk.button().toolTip(), "Velmora");
+}
+
+TEST(StatusMenuTest, ItemsGoToTheirTargets) {
+  AppHarness desk;
+  desk.launch();
+  const auto& items = desk.statusItem().menu()->items;
+  std::vector<std::string> actions;
+  for (const MenuItem& item : items) {
+    actions.push_back(item.isSeparator ? "-" : item.action + "@" + item.target);
+  }
+  EXPECT_EQ(actions,
+            (std::vector<std::string>{"switchLetters@AppDelegate", "-", "checkForUpdates@Updater",
+                                      "sendFeedback@AppDelegate", "share@AppDelegate",
+                                      "showSettings@AppDelegate", "-", "terminate:@"}));
+}
+
+TEST(StatusMenuTest, PermissionFollowedBothWaysWithinASecond) {
+  AppHarness desk;
+  AppDelegate& delegate = desk.launch();
+  desk.accessibility.trusted = false;
+  desk.passTime(1s);
+  EXPECT_FALSE(delegate.isListening);
+  EXPECT_FALSE(delegate.controller.isListening());
+  EXPECT_TRUE(delegate.optionWatch.isStarted());
+  EXPECT_EQ(desk.menu(), permissionBlock + tail);
+  EXPECT_EQ(desk.button().image(), menuBarIconOff());
+
+  desk.accessibility.trusted = true;
+  desk.passTime(1s);
+  EXPECT_TRUE(delegate.isListening);
+  EXPECT_FALSE(delegate.optionWatch.isStarted());
+  EXPECT_EQ(desk.menu(), lettersOn + tail);
+}
+
+TEST(StatusMenuTest, UnchangedPermissionDoesNotRebuildTheMenu) {
+  AppHarness desk;
+  desk.launch();
+  const auto menu = desk.statusItem().menu();
+  desk.passTime(5s);
+  EXPECT_EQ(desk.statusItem().menu(), menu);
+}
+
+TEST(StatusMenuTest, LettersSwitchFlipsOnlyItsCheckMark) {
+  AppHarness desk;
+  AppDelegate& delegate = desk.launch();
+  desk.statusItem().openMenu();
+  ASSERT_TRUE(desk.statusItem().choose("Letters on the ribbon"));
+  EXPECT_FALSE(delegate.controller.isOn);
+  EXPECT_EQ(desk.menu(), lettersOff + tail);
+  EXPECT_EQ(desk.button().image(), menuBarIcon());
+  EXPECT_EQ(desk.button().toolTip(), "Velmora");
+  desk.statusItem().openMenu();
+  desk.statusItem().choose("Letters on the ribbon");
+  EXPECT_TRUE(delegate.controller.isOn);
+  EXPECT_EQ(desk.menu(), lettersOn + tail);
+}
+
+TEST(StatusMenuTest, WaitingUpdateOffersItsVersionAndStillChecks) {
+  AppHarness desk;
+  desk.launch();
+  desk.updater.waitingVersion = "2.3.1";
+  desk.updater.onChange();
+  EXPECT_EQ(desk.statusItem().menu()->items[2].title, "Install Version 2.3.1…");
+  desk.statusItem().openMenu();
+  ASSERT_TRUE(desk.statusItem().choose("Install Version 2.3.1…"));
+  EXPECT_EQ(desk.updates.checks, 1);
+  desk.updater.waitingVersion.reset();
+  desk.updater.onChange();
+  EXPECT_EQ(desk.statusItem().menu()->items[2].title, "Check for Updates…");
+}
+
+TEST(StatusMenuTest, KeyEquivalentsWhileTheMenuIsOpen) {
+  AppHarness desk;
+  desk.launch();
+  EXPECT_FALSE(desk.statusItem().pressKeyEquivalent(","));  // closed: nothing
+  desk.statusItem().openMenu();
+  ASSERT_TRUE(desk.statusItem().pressKeyEquivalent(","));
+  EXPECT_TRUE(desk.calls.contains("SettingsWindow.show general, taking the keyboard"));
+  EXPECT_FALSE(desk.statusItem().isMenuOpen());
+  desk.statusItem().openMenu();
+  ASSERT_TRUE(desk.statusItem().pressKeyEquivalent("q"));
+  EXPECT_TRUE(desk.calls.contains("AppDelegate.applicationShouldTerminate quit"));
+  EXPECT_EQ(desk.application.exitStatus(), 0);
+}
+
+TEST(StatusMenuTest, MenuActions) {
+  AppHarness desk;
+  desk.accessibility.trusted = false;
+  desk.launch();
+  desk.calls.clear();
+  auto choose = [&desk](const std::string& title) {
+    desk.statusItem().openMenu();
+    return desk.statusItem().choose(title);
+  };
+  EXPECT_FALSE(choose("It needs the permission to draw the letters on the ribbon"));
+  ASSERT_TRUE(choose("Open Accessibility Settings…"));
+  EXPECT_EQ(desk.workspace.opened(),
+            std::vector<std::string>{WelcomeWindow::accessibilitySettings});
+  ASSERT_TRUE(choose("Velmora cannot work until Accessibility is on"));
+  ASSERT_TRUE(choose("Already On? How to Fix It…"));
+  ASSERT_TRUE(choose("Send Feedback…"));
+  EXPECT_EQ(desk.calls.calls(), (std::vector<std::string>{"WelcomeWindow.showPermissionMissing",
+                                                          "WelcomeWindow.showPermissionMissing",
+                                                          "FeedbackWindow.show"}));
+  ASSERT_TRUE(choose("Share Velmora…"));
+  ASSERT_EQ(desk.sharing.shown.size(), 1u);
+  EXPECT_EQ(desk.sharing.shown[0],
+            (std::vector<SharedItem>{{SharedItem::Kind::text,
+                                      "Velmora brings the Windows Alt-key shortcuts to Excel, "
+                                      "Word and PowerPoint on the Mac."},
+                                     {SharedItem::Kind::address, Share::link()}}));
+  EXPECT_EQ(desk.application.activations(), 1);
+}
+
+TEST(StatusMenuTest, ShareLinkIsTheSiteWithItsReference) {
+  EXPECT_EQ(Share::link(), Config::site() + "/?ref=share");
+}
+
+TEST(StatusMenuTest, ItemWithoutButtonGetsAMenuButNoLookAndCannotShare) {
+  AppHarness desk;
+  desk.statusBar.setMakesButtons(false);
+  desk.launch();
+  ASSERT_TRUE(desk.statusItem().menu());
+  desk.delegate().share();
+  EXPECT_TRUE(desk.sharing.shown.empty());
+  EXPECT_EQ(desk.application.activations(), 0);
+}
+
+TEST(StatusMenuTest, ReopenShowsWhatThePermissionCallsFor) {
+  AppHarness desk;
+  desk.accessibility.trusted = false;
+  AppDelegate& delegate = desk.launch();
+  desk.calls.clear();
+  EXPECT_FALSE(delegate.applicationShouldHandleReopen(false));
+  EXPECT_EQ(desk.calls.calls(), std::vector<std::string>{"WelcomeWindow.showPermissionMissing"});
+  desk.accessibility.trusted = true;
+  desk.passTime(1s);
+  desk.calls.clear();
+  EXPECT_FALSE(delegate.applicationShouldHandleReopen(true));
+  EXPECT_EQ(desk.calls.calls(),
+            std::vector<std::string>{"SettingsWindow.show general, taking the keyboard"});
+}
+
+}  // namespace
+}  // namespace velmora
