@@ -74,7 +74,7 @@ class VelmoraCopy {
   CallLog calls;
   FirstSession firstSession;
   Updater updater;
-  FeedbackWindow feedbackWindow;
+  RecordedFeedbackForm feedbackWindow;
   AppDelegate delegate;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,5 +20,13 @@ std::string trimmedSpaces(std::string_view utf8);
 // that a sharp s gives two, keeping those whose first scalar is alphabetic or has a numeric type;
 // in order and in composed form.
 std::vector<std::string> upperCasedLettersAndNumbers(std::string_view utf8);
+
+// The number of characters as the user sees them (grapheme clusters): an emoji or a letter with
+// a combining accent counts once.
+std::size_t characterCount(std::string_view utf8);
+
+// The text without the white space and line breaks at both ends (Unicode's white space, not only
+// ASCII's).
+std::string_view trimmingWhitespace(std::string_view utf8);
 
 }  // namespace velmora

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmora {
@@ -60,6 +61,10 @@ class Workspace {
   virtual WorkspaceObservation observePowerOff(std::function<void()> willPowerOff) = 0;
   // Removing an observation twice, or one never made, does nothing.
   virtual void removeObservation(WorkspaceObservation observation) = 0;
+
+  // The bundle folder of the installed application with the identifier; absent when none is
+  // installed.
+  virtual std::optional<std::string> urlForApplication(std::string_view bundleIdentifier) const = 0;
 };
 
 }  // namespace velmora

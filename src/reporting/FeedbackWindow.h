@@ -1,20 +1,95 @@
 #pragma once
 
-#include "platform/CallLog.h"
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Button.h"
+#include "platform/Label.h"
+#include "platform/StackView.h"
+#include "platform/TextField.h"
+#include "platform/TextView.h"
+#include "platform/Window.h"
+#include "platform/WindowSystem.h"
+#include "reporting/Feedback.h"
 
 namespace velmora {
 
-// The feedback form. For now it only notes each call.
+// The "Send Feedback" window: the user's message, an address for an answer and the versions,
+// sent to the maker; when sending fails, the same message can go by e-mail. Built once and kept:
+// closing only hides it, and its fields keep what they hold. Main thread only.
 class FeedbackWindow {
  public:
-  explicit FeedbackWindow(CallLog& calls) : calls_(calls) {}
+  static constexpr std::size_t characterLimit = 4000;
 
-  void show(bool aboutAProblem) {
-    calls_.record(std::string("FeedbackWindow.show") + (aboutAProblem ? " about a problem" : ""));
-  }
+  struct Services {
+    WindowSystem& windows;
+    FeedbackSources sources;
+    // The maker's support e-mail address.
+    std::string supportAddress;
+    // Hands an address ("mailto:…") to the application that opens it; false when none does.
+    std::function<bool(const std::string& address)> openAddress;
+  };
+
+  explicit FeedbackWindow(Services services);
+  ~FeedbackWindow();
+  FeedbackWindow(const FeedbackWindow&) = delete;
+  FeedbackWindow& operator=(const FeedbackWindow&) = delete;
+
+  // The program's one form, made on first use by the maker given to makeSharedWith().
+  static FeedbackWindow& shared();
+  static void makeSharedWith(std::function<std::unique_ptr<FeedbackWindow>()> make);
+
+  // Opens the form (fresh when it was not on screen) or brings it to the front, and takes the
+  // keyboard into the message.
+  void show(bool aboutAProblem);
+  // Works out again what depends on the fields: the counter, the preview, Send, the address's
+  // colour and the reply hint.
+  void render();
+  void sendMessage();
+  void writeEmail();
+  void closeWindow();
+
+  Window& window() const { return *window_; }
+  TextView& message() const { return *message_; }
+  ScrollView& messageScroll() const { return *messageScroll_; }
+  Label& counter() const { return *counter_; }
+  TextField& address() const { return *address_; }
+  Label& replyHint() const { return *replyHint_; }
+  Button& includeVersions() const { return *includeVersions_; }
+  Label& versions() const { return *versions_; }
+  Label& status() const { return *status_; }
+  Button& email() const { return *email_; }
+  Button& close() const { return *close_; }
+  Button& send() const { return *send_; }
+  bool isAboutAProblem() const { return isAboutAProblem_; }
+  bool isSending() const { return isSending_; }
 
  private:
-  CallLog& calls_;
+  void build();
+  std::shared_ptr<StackView> buttonRow();
+  std::string versionsText() const;
+  bool addressIsFine() const;
+  Task<void> deliver(std::string text, std::string replyTo, std::string versions);
+  void showOutcome(bool delivered);
+
+  Services services_;
+  std::unique_ptr<Window> window_;
+  std::shared_ptr<TextView> message_;
+  std::shared_ptr<ScrollView> messageScroll_;
+  std::shared_ptr<Label> counter_;
+  std::shared_ptr<TextField> address_;
+  std::shared_ptr<Label> replyHint_;
+  std::shared_ptr<Button> includeVersions_;
+  std::shared_ptr<Label> versions_;
+  std::shared_ptr<Label> status_;
+  std::shared_ptr<Button> email_;
+  std::shared_ptr<Button> close_;
+  std::shared_ptr<Button> send_;
+  bool isAboutAProblem_ = false;
+  bool isSending_ = false;
+  // Lets a send that ends after the form is gone tell so.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace velmora

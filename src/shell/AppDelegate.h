@@ -17,7 +17,7 @@
 #include "platform/StatusBar.h"
 #include "platform/TerminationSignal.h"
 #include "platform/WindowSystem.h"
-#include "reporting/FeedbackWindow.h"
+#include "shell/RecordedFeedbackForm.h"
 #include "reporting/Usage.h"
 #include "shell/FirstSession.h"
 #include "shell/LaunchProblem.h"
@@ -53,7 +53,7 @@ struct AppServices {
   Usage& usage;
   FirstSession& firstSession;
   Updater& updater;
-  FeedbackWindow& feedbackWindow;
+  RecordedFeedbackForm& feedbackWindow;
   // Where the parts of the application that are not built yet note their calls.
   CallLog& calls;
 };

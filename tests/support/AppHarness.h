@@ -152,7 +152,7 @@ struct AppHarness : SimulatedDesk {
   FirstSession firstSession{defaults, calls};
   CheckCountingFramework updates;
   Updater updater{updates, bundle, workspace};
-  FeedbackWindow feedbackWindow{calls};
+  RecordedFeedbackForm feedbackWindow{calls};
 
  private:
   std::unique_ptr<AppDelegate> delegate_;

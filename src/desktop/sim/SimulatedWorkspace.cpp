@@ -173,4 +173,24 @@ std::size_t SimulatedWorkspace::observations() const {
   return observers_.size() + powerOffObservers_.size();
 }
 
+void SimulatedWorkspace::install(const std::string& bundleIdentifier,
+                                 std::optional<std::string> bundleFolder) {
+  std::lock_guard lock(mutex_);
+  if (bundleFolder) {
+    installed_.insert_or_assign(bundleIdentifier, std::move(*bundleFolder));
+  } else {
+    installed_.erase(bundleIdentifier);
+  }
+}
+
+std::optional<std::string> SimulatedWorkspace::urlForApplication(
+    std::string_view bundleIdentifier) const {
+  std::lock_guard lock(mutex_);
+  const auto found = installed_.find(bundleIdentifier);
+  if (found == installed_.end()) {
+    return std::nullopt;
+  }
+  return found->second;
+}
+
 }  // namespace velmora::desktop

@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Executor.h"
@@ -47,6 +49,10 @@ class SimulatedWorkspace final : public Workspace {
   void removeObservation(WorkspaceObservation observation) override;
   std::size_t observations() const;
 
+  // Installs an application at the bundle folder, or takes it away with nothing.
+  void install(const std::string& bundleIdentifier, std::optional<std::string> bundleFolder);
+  std::optional<std::string> urlForApplication(std::string_view bundleIdentifier) const override;
+
  private:
   Executor& mainQueue_;
   mutable std::mutex mutex_;
@@ -56,6 +62,7 @@ class SimulatedWorkspace final : public Workspace {
   std::map<WorkspaceObservation, std::function<void()>> powerOffObservers_;
   std::vector<std::string> opened_;
   WorkspaceObservation nextObservation_ = 1;
+  std::map<std::string, std::string, std::less<>> installed_;
 };
 
 }  // namespace velmora::desktop
