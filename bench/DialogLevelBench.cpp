@@ -8,6 +8,7 @@
 #include <chrono>
 #include <string>
 
+#include "desktop/FileLocalizations.h"
 #include "desktop/InlineExecutor.h"
 #include "desktop/RecordingBeep.h"
 #include "desktop/SystemClock.h"
@@ -15,6 +16,7 @@
 #include "desktop/sim/ExampleOffice.h"
 #include "desktop/sim/ManualClock.h"
 #include "desktop/sim/SimulatedAccessibility.h"
+#include "desktop/sim/SimulatedWorkspace.h"
 #include "engine/Session.h"
 
 namespace velmora {
@@ -44,7 +46,11 @@ struct FormatCellsDesk {
   std::shared_ptr<desktop::SimulatedApplication> excel;
   desktop::RecordingBeep beep;
   desktop::InlineExecutor globalQueue;
-  Session session{SessionServices{accessibility, accessibility, clock, beep, globalQueue}, {}};
+  desktop::SimulatedWorkspace workspace{globalQueue};
+  desktop::FileLocalizations localizations;
+  Session session{SessionServices{accessibility, accessibility, clock, beep, globalQueue, workspace,
+                                  localizations},
+                  {}};
 };
 
 // Repeated reads are counted on a hand-turned clock without delay, where one build is one step.

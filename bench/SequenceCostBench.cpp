@@ -7,12 +7,14 @@
 #include <chrono>
 #include <functional>
 
+#include "desktop/FileLocalizations.h"
 #include "desktop/InlineExecutor.h"
 #include "desktop/RecordingBeep.h"
 #include "desktop/SystemClock.h"
 #include "desktop/sim/ApplicationFixture.h"
 #include "desktop/sim/ExampleOffice.h"
 #include "desktop/sim/SimulatedAccessibility.h"
+#include "desktop/sim/SimulatedWorkspace.h"
 #include "engine/Session.h"
 
 namespace velmora {
@@ -38,7 +40,11 @@ struct ExcelDesk {
   std::shared_ptr<desktop::SimulatedApplication> excel;
   desktop::RecordingBeep beep;
   desktop::InlineExecutor globalQueue;
-  Session session{SessionServices{accessibility, accessibility, clock, beep, globalQueue}, {}};
+  desktop::SimulatedWorkspace workspace{globalQueue};
+  desktop::FileLocalizations localizations;
+  Session session{SessionServices{accessibility, accessibility, clock, beep, globalQueue, workspace,
+                                  localizations},
+                  {}};
 };
 
 // Measures `step` alone: `before` brings the window to where the step begins and `after` ends the

@@ -2,6 +2,7 @@
 // to the application. Session work is queued, not run: the session queue here drops it.
 #include <benchmark/benchmark.h>
 
+#include "desktop/FileLocalizations.h"
 #include "desktop/InlineExecutor.h"
 #include "desktop/RecordingBeep.h"
 #include "desktop/SystemClock.h"
@@ -88,9 +89,11 @@ struct TapDesk {
   NoCounts usage;
   desktop::RecordingBeep beep;
   desktop::InlineExecutor globalQueue;
+  desktop::FileLocalizations localizations;
   Controller controller{ControllerServices{taps, workspace, accessibility, defaults, clock,
                                            mainQueue, sessionQueue, overlay, usage},
-                        SessionServices{accessibility, accessibility, clock, beep, globalQueue},
+                        SessionServices{accessibility, accessibility, clock, beep, globalQueue,
+                                        workspace, localizations},
                         {}};
 };
 

@@ -62,6 +62,7 @@
 #include "app/VelmoraCopy.h"
 #include "desktop/AsioTerminationSignal.h"
 #include "desktop/DesktopApplication.h"
+#include "desktop/FileLocalizations.h"
 #include "desktop/HeadlessStatusBar.h"
 #include "desktop/HeadlessWindowSystem.h"
 #include "desktop/InlineExecutor.h"
@@ -406,6 +407,7 @@ class SimulatedMac {
   desktop::InlineExecutor globalQueue_;
   desktop::SimulatedAccessibility accessibility_;
   desktop::SimulatedWorkspace workspace_{loops_.main()};
+  desktop::FileLocalizations localizations_;
   desktop::SimulatedInput input_{workspace_, accessibility_, loops_.clock()};
   desktop::ClockUptime uptime_{loops_.clock()};
   PrintingKeys keys_{accessibility_, workspace_};
@@ -508,7 +510,8 @@ std::unique_ptr<VelmoraCopy> SimulatedMac::makeCopy(ProcessId pid, const Bundle&
       desk_, pid, bundle, termination,
       ControllerServices{input_, workspace_, accessibility_, defaults_, loops_.clock(),
                          loops_.main(), loops_.session(), shownBadges_, counts_},
-      SessionServices{accessibility_, keys_, loops_.clock(), beep_, globalQueue_},
+      SessionServices{accessibility_, keys_, loops_.clock(), beep_, globalQueue_, workspace_,
+                      localizations_},
       options_.process);
   copy->calls.onCall = [name](const std::string& call) {
     std::cout << "  " << (name == "Velmora" ? "" : name + ": ") << call << " (not built yet)\n";

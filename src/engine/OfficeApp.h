@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,13 @@ std::optional<OfficeApp> recognizing(const std::optional<std::string>& bundleIde
 
 // The application's ribbon table: `tabs`, `wordTabs` or `powerPointTabs`.
 const std::vector<Tab>& ribbonTabs(OfficeApp app);
+
+// The table names of a list of tabs, as Word's and PowerPoint's localised names are looked for:
+// each tab's name, then its commands and then its folded groups, each with its menu depth first.
+std::set<std::string> names(const std::vector<Tab>& tabs);
+
+// The application's name as Office's texts put it for "%@": "Excel", "Word", "PowerPoint".
+std::string_view appName(OfficeApp app);
 
 // Whether the frontmost application is one of the three.
 bool officeIsFrontmost(const Workspace& workspace);

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "engine/Accessibility.h"
+#include "engine/ExcelNames.h"
 
 namespace velmora {
 namespace {
@@ -323,9 +324,15 @@ void Session::cancel(bool closingMenus) {
 
 namespace velmora {
 
-void Session::readNames(ProcessId, OfficeApp) {
-  // The localised-name map stays empty until Office's own string tables are read: every
-  // application is then matched by its English names.
+void Session::readNames(ProcessId pid, OfficeApp office) {
+  const Element application = services_.accessibility.applicationElement(pid, sessionTimeout);
+  static const std::set<std::string> wordNames = names(ribbonTabs(OfficeApp::word));
+  static const std::set<std::string> powerPointNames = names(ribbonTabs(OfficeApp::powerPoint));
+  const std::set<std::string>* wanted = office == OfficeApp::word         ? &wordNames
+                                        : office == OfficeApp::powerPoint ? &powerPointNames
+                                                                          : nullptr;
+  ExcelNames::read(pid, application, wanted, appName(office),
+                   {services_.workspace, services_.localizations});
 }
 
 }  // namespace velmora

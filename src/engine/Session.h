@@ -16,8 +16,10 @@
 #include "platform/Clock.h"
 #include "platform/Executor.h"
 #include "platform/KeyPosting.h"
+#include "platform/Localizations.h"
 #include "platform/ProcessInfo.h"
 #include "platform/SystemBeep.h"
+#include "platform/Workspace.h"
 #include "tables/Shortcuts.h"
 
 namespace velmora {
@@ -34,6 +36,9 @@ struct SessionServices {
   Clock& clock;
   SystemBeep& beep;
   Executor& globalQueue;
+  // Where the localised names come from: the running applications and their bundles.
+  const Workspace& workspace;
+  const Localizations& localizations;
 };
 
 // The state machine of one key sequence: a stack of levels of hints, the letters typed on the

@@ -1,5 +1,7 @@
 #include "tables/Shortcuts.h"
 
+#include "tables/DialogLetters.h"
+#include "tables/Menus.h"
 #include "tables/Tabs/Tabs.h"
 #include "tables/UniqueMap.h"
 
@@ -50,6 +52,50 @@ const std::vector<Tab>& tabs() {
 const std::map<std::string, std::string>& chords() {
   static const auto table = uniqueMap<std::string, std::string>("chords", {{"=", "HUS"}});
   return table;
+}
+
+namespace {
+
+// An entry's name and then those of its menu, depth first.
+void addNames(const std::vector<Shortcut>& entries, std::set<std::string>& names) {
+  for (const Shortcut& entry : entries) {
+    names.insert(entry.name);
+    if (entry.menu) {
+      addNames(*entry.menu, names);
+    }
+  }
+}
+
+std::set<std::string> buildNamesInTables() {
+  std::set<std::string> names;
+  for (const Tab& tab : tabs()) {
+    names.insert(tab.name);
+    addNames(tab.shortcuts, names);
+  }
+  addNames(toolbarShortcuts(), names);
+  addNames(foldedGroups(), names);
+  for (const auto& [letter, title] : menuLetters()) {
+    names.insert(title);
+  }
+  for (const MenuCommand& command : menuCommands()) {
+    names.insert(command.path.begin(), command.path.end());
+  }
+  for (const auto& [title, controls] : dialogs()) {
+    names.insert(title);
+    addNames(controls, names);
+  }
+  // The buttons that a dialog's level leaves out, so that a localised "Cancel" is still known.
+  names.insert({"OK", "Cancel", "Close", "Collapse Dialogue"});
+  // The toolbar button and the menu button that the engine looks for by name.
+  names.insert({"Customise Quick Access Toolbar", "close submenu"});
+  return names;
+}
+
+}  // namespace
+
+const std::set<std::string>& namesInTables() {
+  static const std::set<std::string> names = buildNamesInTables();
+  return names;
 }
 
 }  // namespace velmora

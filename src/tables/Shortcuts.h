@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,5 +77,10 @@ const std::vector<Tab>& tabs();
 
 // Typed texts that stand for whole key sequences at the first level ("=" is Home, Auto-sum, Sum).
 const std::map<std::string, std::string>& chords();
+
+// Every name that Excel's tables use (tabs, commands, menus, toolbar, folded groups, the menu bar,
+// dialog titles and controls), with the dialog buttons a dialog's level leaves out and two
+// controls the engine looks for by name. Built once, thread-safely, on first use.
+const std::set<std::string>& namesInTables();
 
 }  // namespace velmora

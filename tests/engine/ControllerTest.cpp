@@ -76,7 +76,9 @@ struct ControllerDesk : SimulatedDesk {
   ControllerDesk()
       : controller(ControllerServices{input, workspace, accessibility, defaults, clock, mainLoop,
                                       sessionQueue, overlay, usage},
-                   SessionServices{accessibility, keys, clock, beep, globalQueue}, {}) {
+                   SessionServices{accessibility, keys, clock, beep, globalQueue, workspace,
+                                   localizations},
+                   {}) {
     controller.onSequenceStarted = [this] { log.add("started"); };
     controller.onSequenceRan = [this](OfficeApp app) {
       log.add("ran " + std::string(bundleIdentifier(app)));
@@ -442,7 +444,9 @@ TEST(ControllerListening, TapsKeysMouseButtonsAndModifiersOnly) {
   Controller controller(
       ControllerServices{taps, desk.workspace, desk.accessibility, desk.defaults, desk.clock,
                          desk.mainLoop, desk.sessionQueue, desk.overlay, desk.usage},
-      SessionServices{desk.accessibility, desk.keys, desk.clock, desk.beep, desk.globalQueue}, {});
+      SessionServices{desk.accessibility, desk.keys, desk.clock, desk.beep, desk.globalQueue,
+                      desk.workspace, desk.localizations},
+      {});
   EXPECT_FALSE(controller.startListening());
   EXPECT_EQ(taps.mask, 0x140Au);
 }

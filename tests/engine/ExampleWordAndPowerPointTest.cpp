@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "engine/ExcelNames.h"
+#include "support/HandMadeBundle.h"
 #include "support/OfficeHarness.h"
 
 namespace velmora {
@@ -58,8 +59,13 @@ ExampleOptions omitting(std::set<std::string> omitted) {
 // A session started on an example window; the first level's report is kept apart.
 class ExampleWindow {
  public:
-  ExampleWindow(OfficeApp app, const ExampleOptions& options)
+  // With a bundle, the application runs from it and the session reads its names there.
+  ExampleWindow(OfficeApp app, const ExampleOptions& options,
+                const std::optional<std::filesystem::path>& bundle = std::nullopt)
       : window_(office_.example(app, options)) {
+    if (window_ && bundle) {
+      office_.launchWithBundle(*window_, *bundle);
+    }
     if (window_) {
       office_.session().start(window_->process().pid, app);
       firstLevel_ = lastBadges(office_.log().take());
@@ -436,20 +442,30 @@ struct DrawCase {
   std::string pressed;
 };
 
-class DrawAndDesign : public ::testing::TestWithParam<DrawCase> {
- protected:
-  void TearDown() override { ExcelNames::putInForce({}); }
-};
+using DrawAndDesign = ::testing::TestWithParam<DrawCase>;
+
+// A French Office whose string files use one word for the two tabs: more often for the first of
+// `names`, so that the localised names list that one first.
+void wordAlike(testing::HandMadeBundle& bundle, const std::string& title,
+               const std::vector<std::string>& names) {
+  bundle.tabTitles("en_GB", "&Home", "&Insert");
+  bundle.tabTitles("fr", "&Accueil", "&Insertion");
+  bundle.add("Contents/Resources", "Ribbon.strings", "fr", {{"a", title}, {"b", title}},
+             {{"a", names[0]}, {"b", names[1]}});
+  bundle.add("Contents/Resources/Deep", "Tabs.strings", "fr", {{"a", title}}, {{"a", names[0]}});
+}
 
 TEST_P(DrawAndDesign, DrawIsSkippedWhenItsOnlyTabButtonAlsoBearsDesign) {
   const DrawCase& c = GetParam();
-  if (!c.namesOfTitle.empty()) {
-    ExcelNames::putInForce({{c.title, c.namesOfTitle}});
-  }
   ExampleOptions options;
   options.drawTab = c.drawTab;
   options.drawAndDesignTitle = c.title;
-  ExampleWindow window(c.app, options);
+  std::optional<testing::HandMadeBundle> bundle;
+  if (!c.namesOfTitle.empty()) {
+    wordAlike(bundle.emplace(), c.title, c.namesOfTitle);
+    options.localised = {{"Home", "Accueil"}, {"Insert", "Insertion"}};
+  }
+  ExampleWindow window(c.app, options, bundle ? std::optional(bundle->bundle()) : std::nullopt);
   ASSERT_TRUE(window);
 
   const Texts first = split(window.firstLevel());

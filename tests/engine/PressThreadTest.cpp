@@ -39,7 +39,12 @@ struct ThreadedPress {
   testing::EventLog log;
   testing::LoggingBeep beep{log};
   desktop::SerialQueue globalQueue{"global"};
-  Session session{SessionServices{accessibility, accessibility, clock, beep, globalQueue}, {}};
+  desktop::InlineExecutor mainQueue;
+  desktop::SimulatedWorkspace workspace{mainQueue};
+  desktop::FileLocalizations localizations;
+  Session session{SessionServices{accessibility, accessibility, clock, beep, globalQueue, workspace,
+                                  localizations},
+                  {}};
   Ribbon ribbon;
 };
 

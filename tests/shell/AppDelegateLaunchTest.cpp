@@ -246,7 +246,8 @@ TEST(AppDelegateLaunchTest, TapThatCannotBeMadeIsTriedEverySecond) {
                   desk.updater,     desk.feedbackWindow, desk.calls},
       ControllerServices{taps, desk.workspace, desk.accessibility, desk.defaults, desk.clock,
                          desk.mainLoop, desk.sessionQueue, desk.overlay, desk.counts},
-      SessionServices{desk.accessibility, desk.keys, desk.clock, desk.beep, desk.globalQueue},
+      SessionServices{desk.accessibility, desk.keys, desk.clock, desk.beep, desk.globalQueue,
+                      desk.workspace, desk.localizations},
       desk.process, true);
   delegate.applicationDidFinishLaunching();
   desk.settle();

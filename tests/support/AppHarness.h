@@ -102,8 +102,8 @@ struct AppHarness : SimulatedDesk {
                       *usage,      firstSession, updater,   feedbackWindow, calls},
           ControllerServices{input, workspace, accessibility, defaults, clock, mainLoop,
                              sessionQueue, overlay, counts},
-          SessionServices{accessibility, keys, clock, beep, globalQueue}, process,
-          isFirstLaunch(defaults));
+          SessionServices{accessibility, keys, clock, beep, globalQueue, workspace, localizations},
+          process, isFirstLaunch(defaults));
     }
     return *delegate_;
   }

@@ -40,6 +40,17 @@ class OfficeHarness {
     return load(desktop::exampleOfficeFixture(app, options));
   }
 
+  // Runs the application's process on the desktop with its bundle folder, so that a sequence
+  // reads its localised names from the bundle as on a Mac.
+  void launchWithBundle(const desktop::SimulatedApplication& app,
+                        const std::filesystem::path& bundle) {
+    RunningApplication process = app.process();
+    process.bundleFolder = bundle;
+    process.launchDate = std::chrono::system_clock::time_point{std::chrono::seconds(1)};
+    harness_.workspace.launch(process);
+  }
+  desktop::FileLocalizations& localizations() { return harness_.localizations; }
+
   Session& session() { return *harness_.session; }
   EventLog& log() { return harness_.log; }
   desktop::ManualClock& clock() { return harness_.clock; }

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "desktop/FileLocalizations.h"
 #include "desktop/InlineExecutor.h"
 #include "desktop/sim/ManualClock.h"
 #include "desktop/sim/SimulatedInput.h"
+#include "desktop/sim/SimulatedWorkspace.h"
 #include "engine/Session.h"
 #include "support/EventLog.h"
 
@@ -50,6 +52,10 @@ class LoggingBeep final : public SystemBeep {
 struct SessionHarness {
   explicit SessionHarness(ProcessInfo process = {}, Accessibility* accessibility = nullptr,
                           KeyPosting* keyPosting = nullptr);
+  // The localised names read by the session belong to the run: the next test starts afresh.
+  ~SessionHarness();
+  SessionHarness(const SessionHarness&) = delete;
+  SessionHarness& operator=(const SessionHarness&) = delete;
 
   EventLog log;
   NoAccessibility noAccessibility;
@@ -57,6 +63,9 @@ struct SessionHarness {
   LoggingBeep beep{log};
   desktop::ManualClock clock;
   desktop::InlineExecutor globalQueue;
+  desktop::InlineExecutor mainQueue;
+  desktop::SimulatedWorkspace workspace{mainQueue};
+  desktop::FileLocalizations localizations;
   std::unique_ptr<Session> session;
 };
 

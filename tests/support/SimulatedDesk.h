@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/FileLocalizations.h"
 #include "desktop/sim/ClockUptime.h"
 #include "desktop/sim/ManualClock.h"
 #include "desktop/sim/ManualRunLoop.h"
@@ -32,6 +33,8 @@ struct SimulatedDesk {
   FakeOfficeAccessibility accessibility{clock, log};
   desktop::SimulatedInput input{workspace, accessibility, clock};
   desktop::ClockUptime uptime{clock};
+  // Real bundles on disk; no application of the desk has one unless a test gives it.
+  desktop::FileLocalizations localizations;
 
   // The process of "Excel", "Word", "PowerPoint" or "Safari".
   static ProcessId pidOf(std::string_view name);

@@ -104,6 +104,9 @@ class Builder {
 
  private:
   std::string shown(const std::string& name) const {
+    if (auto local = options_.localised.find(name); local != options_.localised.end()) {
+      return local->second;
+    }
     if (!options_.american && differences_.americanSpelled.count(name) == 0) {
       return name;
     }
@@ -137,6 +140,7 @@ class Builder {
   json popover(const std::vector<json>& items, double x, double y);
   json dialogFor(const std::string& name);
   json dialogTitled(const std::string& title);
+  void localise(json& element) const;
   std::vector<json> menuItems(const std::vector<Shortcut>& entries, double x, double y);
   json toolbar();
   json menuBar();
@@ -248,8 +252,30 @@ json Builder::dialogFor(const std::string& name) {
   return dialogTitled(dialogTitleFor(name));
 }
 
+// A window in another language shows its own words for the titles it translates.
+void Builder::localise(json& element) const {
+  if (options_.localised.empty()) {
+    return;
+  }
+  if (auto title = element.find("title"); title != element.end() && title->is_string()) {
+    if (auto local = options_.localised.find(title->get<std::string>());
+        local != options_.localised.end()) {
+      *title = local->second;
+    }
+  }
+  if (auto children = element.find("children"); children != element.end() && children->is_array()) {
+    for (json& child : *children) {
+      localise(child);
+    }
+  }
+}
+
 json Builder::dialogTitled(const std::string& title) {
   ExampleDialog dialog = exampleDialog(title, nextId(title + " dialog"));
+  localise(dialog.window);
+  for (json& element : dialog.offscreen) {
+    localise(element);
+  }
   offscreen_.push_back(dialog.window);
   for (json& element : dialog.offscreen) {
     offscreen_.push_back(std::move(element));
@@ -592,7 +618,7 @@ json Builder::menuBar() {
     }
     const double width = 16 + 8 * double(title.size());
     bar.push_back({{"role", "AXMenuBarItem"},
-                   {"title", title},
+                   {"title", shown(title)},
                    {"frame", frameOf(x, 0, width, 24)},
                    {"children", json::array({{{"role", "AXMenu"}, {"children", items}}})}});
     x += width;

@@ -49,6 +49,10 @@ struct ExampleOptions {
   std::string drawAndDesignTitle;
   // Word and PowerPoint: whether the Draw tab is on the ribbon (it can be hidden).
   bool drawTab = true;
+
+  // The window in another language: what it shows for each British name it translates
+  // (exampleLocalisedNames of ExampleBundle.h). Names it does not translate stay British.
+  std::map<std::string, std::string> localised;
   // Excel: the title of a dialog already in front when the window is made ("Format Cells"), with
   // the id "dialog in front"; empty: none.
   std::string dialogInFront;

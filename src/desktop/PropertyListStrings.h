@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "platform/Localizations.h"
+
+namespace velmora::desktop {
+
+// The text values of a property-list dictionary in any of the forms a ".strings" file comes in:
+// binary, XML or the old text form. Absent when the bytes hold no whole dictionary.
+std::optional<StringTable> readStringTable(std::string_view bytes);
+
+// The binary form alone ("bplist00"), through libplist.
+std::optional<StringTable> readBinaryStrings(std::string_view bytes);
+// The XML form alone, through libplist; a UTF-8 byte-order mark is allowed.
+std::optional<StringTable> readXmlStrings(std::string_view bytes);
+
+}  // namespace velmora::desktop
