@@ -101,7 +101,12 @@ AXScrollArea #insertBody offscreen 0,55,1000,100
   testing::EventLog log;
   testing::LoggingBeep beep{log};
   desktop::InlineExecutor globalQueue;
-  Session session{SessionServices{accessibility, accessibility, clock, beep, globalQueue}, {}};
+  desktop::InlineExecutor mainQueue;
+  desktop::SimulatedWorkspace workspace{mainQueue};
+  desktop::FileLocalizations localizations;
+  Session session{SessionServices{accessibility, accessibility, clock, beep, globalQueue, workspace,
+                                  localizations},
+                  {}};
   std::vector<std::size_t> reports;
   session.onChange = [&](const std::vector<Hint>& badges, const std::string&) {
     reports.push_back(badges.size());
