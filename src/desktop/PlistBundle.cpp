@@ -8,6 +8,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "desktop/PlistCheck.h"
+
 namespace velmora::desktop {
 namespace fs = std::filesystem;
 namespace {
@@ -82,7 +84,7 @@ std::optional<PropertyValue> valueOf(plist_t node, int depth) {
 }  // namespace
 
 std::optional<PropertyDictionary> readPropertyListDictionary(std::string_view bytes) {
-  if (bytes.empty() || bytes.size() > 0xFFFFFFFFu) {
+  if (bytes.empty() || bytes.size() > 0xFFFFFFFFu || !PlistCheck::acceptable(bytes)) {
     return std::nullopt;
   }
   plist_t root = nullptr;

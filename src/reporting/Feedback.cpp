@@ -42,17 +42,6 @@ icu::UnicodeString problemPattern() {
   return icu::UnicodeString::fromUTF8(pattern);
 }
 
-std::string_view officeName(OfficeApp app) {
-  switch (app) {
-    case OfficeApp::excel:
-      return "Excel";
-    case OfficeApp::word:
-      return "Word";
-    case OfficeApp::powerPoint:
-      return "PowerPoint";
-  }
-  return "";
-}
 
 }  // namespace
 
@@ -89,7 +78,7 @@ std::vector<std::string> Feedback::officeVersions(const Workspace& workspace,
       continue;
     }
     if (std::optional<std::string> version = bundle->infoText("CFBundleShortVersionString")) {
-      found.push_back(std::string(officeName(app)) + " " + *version);
+      found.push_back(std::string(appName(app)) + " " + *version);
     }
   }
   return found;
