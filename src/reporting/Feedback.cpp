@@ -42,7 +42,6 @@ icu::UnicodeString problemPattern() {
   return icu::UnicodeString::fromUTF8(pattern);
 }
 
-
 }  // namespace
 
 const std::vector<std::string>& Feedback::problemWords() {
