@@ -82,6 +82,12 @@ class FeedbackForm : public ::testing::Test {
     form.sendMessage();
     http_.answer(std::nullopt);
   }
+  // A send still waiting when a test ends is answered, so that it finishes while the form lives.
+  void TearDown() override {
+    while (!http_.pending.empty()) {
+      http_.answer(std::nullopt);
+    }
+  }
 
   test::FakeTimers loop_;
   desktop::SimulatedDisplaySettings display_;

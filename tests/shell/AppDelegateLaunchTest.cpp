@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <coroutine>
+#include <vector>
 
 #include "shell/AppDelegate.h"
 #include "support/AppHarness.h"
@@ -11,15 +13,30 @@ namespace {
 using namespace std::chrono_literals;
 using testing::AppHarness;
 
-// A post that never answers, as without a connection.
-Task<bool> neverAnswers(Usage::Report) {
-  struct Forever {
+// Posts that get no answer until the test gives up on them, as without a connection: they then
+// fail, so that every send finishes before the test ends.
+class HeldPosts {
+ public:
+  Usage::Post post() {
+    return [this](Usage::Report) -> Task<bool> { co_return co_await Waiting{this}; };
+  }
+  void giveUp() {
+    while (!waiting_.empty()) {
+      const std::coroutine_handle<> next = waiting_.back();
+      waiting_.pop_back();
+      next.resume();
+    }
+  }
+
+ private:
+  struct Waiting {
+    HeldPosts* posts;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<>) const noexcept {}
+    void await_suspend(std::coroutine_handle<> handle) const { posts->waiting_.push_back(handle); }
     bool await_resume() const noexcept { return false; }
   };
-  co_return co_await Forever{};
-}
+  std::vector<std::coroutine_handle<>> waiting_;
+};
 
 std::vector<std::string> refusalsQueued(Usage& usage) {
   std::vector<std::string> reasons;
@@ -125,16 +142,20 @@ TEST(AppDelegateLaunchTest, DiskImageAndTranslocatedPlacesAskToMove) {
 }
 
 TEST(AppDelegateLaunchTest, RefusalWaitsAtMostOneAndAHalfSecondsForTheReport) {
-  AppHarness desk(neverAnswers);
+  HeldPosts posts;
+  AppHarness desk(posts.post());
   desk.bundle.path = "/Volumes/Velmora/Velmora.app";
   desk.launch();
   desk.passTime(1499ms);
   EXPECT_FALSE(desk.alerts.current());
   desk.passTime(1ms);
   ASSERT_TRUE(desk.alerts.current());
-  // The action runs once, also when the report goes later.
+  // The action runs once, also when the report's send ends later.
   desk.passTime(5s);
   ASSERT_TRUE(desk.alerts.answer("Quit"));
+  desk.settle();
+  EXPECT_FALSE(desk.alerts.current());
+  posts.giveUp();
   desk.settle();
   EXPECT_FALSE(desk.alerts.current());
 }
