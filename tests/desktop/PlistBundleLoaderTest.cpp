@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "support/NulKeyPlist.h"
 #include "support/TemporaryFolder.h"
 
 namespace velmora {
@@ -28,18 +29,7 @@ TEST(PlistBundleLoader, ReadsTheVersionOfABundleFolderAndOpensNoMissingFolder) {
 // An Info.plist whose dictionary key holds a NUL character, or whose arrays nest far too deep,
 // would stop the program inside libplist; such a file reads as no dictionary at all.
 TEST(PlistBundleLoader, AnInfoPlistThatLibplistCannotTakeReadsAsNothing) {
-  std::string nulKey = "bplist00";
-  nulKey += std::string("\xD1\x01\x02", 3);  // object 0 at 8: a dictionary, key 1, value 2
-  nulKey += std::string(
-      "\x52"
-      "a\0",
-      3);                                    // object 1 at 11: the text "a" and a NUL
-  nulKey += std::string("\x51x", 2);         // object 2 at 14: the text "x"
-  nulKey += std::string("\x08\x0B\x0E", 3);  // the offsets, at 16
-  nulKey += std::string(6, '\0') + "\x01\x01";
-  nulKey += std::string(7, '\0') + "\x03";
-  nulKey += std::string(8, '\0');
-  nulKey += std::string(7, '\0') + "\x10";
+  const std::string nulKey = testing::nulKeyPlist();
   EXPECT_EQ(desktop::readPropertyListDictionary(nulKey), std::nullopt);
 
   std::string deep = "<plist><dict><key>a</key>";

@@ -6,6 +6,7 @@
 #include "desktop/FileLocalizations.h"
 #include "desktop/PropertyListStrings.h"
 #include "desktop/TextStrings.h"
+#include "support/NulKeyPlist.h"
 #include "support/TemporaryFolder.h"
 
 namespace velmora::desktop {
@@ -103,18 +104,7 @@ TEST(PropertyListStrings, ReadsXmlAndBinaryDictionariesKeepingOnlyTexts) {
 // A binary list whose one dictionary key holds a NUL character: libplist stops the process when
 // it walks such a dictionary, so the file must not reach it.
 TEST(PropertyListStrings, ABinaryDictionaryWithANulInAKeyIsUnreadable) {
-  std::string bytes = "bplist00";
-  bytes += std::string("\xD1\x01\x02", 3);  // object 0 at 8: a dictionary, key 1, value 2
-  bytes += std::string(
-      "\x52"
-      "a\0",
-      3);                                      // object 1 at 11: the text "a" and a NUL
-  bytes += std::string("\x51x", 2);            // object 2 at 14: the text "x"
-  bytes += std::string("\x08\x0B\x0E", 3);     // the offsets, at 16
-  bytes += std::string(6, '\0') + "\x01\x01";  // offsets and references one byte wide
-  bytes += std::string(7, '\0') + "\x03";      // three objects
-  bytes += std::string(8, '\0');               // the top object is object 0
-  bytes += std::string(7, '\0') + "\x10";      // the offsets begin at 16
+  const std::string bytes = testing::nulKeyPlist();
   EXPECT_EQ(readStringTable(bytes), std::nullopt);
 }
 
