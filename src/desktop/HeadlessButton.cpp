@@ -23,6 +23,10 @@ HeadlessButton::HeadlessButton(const PangoFonts& fonts, ButtonKind kind, std::st
 void HeadlessButton::setTitle(std::string title) {
   title_ = std::move(title);
   setNeedsDisplay();
+  // A new title may need another width: the row it stands in makes room for it again.
+  if (superview() != nullptr) {
+    superview()->layOut();
+  }
 }
 
 void HeadlessButton::setOn(bool on) {
@@ -33,6 +37,11 @@ void HeadlessButton::setOn(bool on) {
 void HeadlessButton::setEnabled(bool enabled) {
   isEnabled_ = enabled;
   setNeedsDisplay();
+}
+
+void HeadlessButton::setAction(std::string name, std::function<void()> action) {
+  actionName_ = std::move(name);
+  action_ = std::move(action);
 }
 
 void HeadlessButton::performClick() {
@@ -50,14 +59,16 @@ void HeadlessButton::performClick() {
   }
 }
 
-// Radio buttons side by side in one view form one choice.
+// Radio buttons of one view with the same action form one choice; others in that view, with
+// another action, form choices of their own.
 void HeadlessButton::turnOffSiblings() {
   if (superview() == nullptr) {
     return;
   }
   for (const auto& sibling : superview()->subviews()) {
     auto* radio = dynamic_cast<HeadlessButton*>(sibling.get());
-    if (radio != nullptr && radio != this && radio->kind_ == ButtonKind::radio) {
+    if (radio != nullptr && radio != this && radio->kind_ == ButtonKind::radio &&
+        radio->actionName_ == actionName_) {
       radio->setOn(false);
     }
   }

@@ -24,7 +24,9 @@ class HeadlessButton final : public Button {
   void setKeyEquivalent(KeyEquivalent key) override { keyEquivalent_ = key; }
   BezelStyle bezelStyle() const override { return bezelStyle_; }
   void setBezelStyle(BezelStyle style) override { bezelStyle_ = style; }
-  void setAction(std::function<void()> action) override { action_ = std::move(action); }
+  void setAction(std::function<void()> action) override { setAction({}, std::move(action)); }
+  void setAction(std::string name, std::function<void()> action) override;
+  const std::string& actionName() const override { return actionName_; }
   void performClick() override;
 
   Size fittingSize() const override;
@@ -45,6 +47,7 @@ class HeadlessButton final : public Button {
   bool isEnabled_ = true;
   KeyEquivalent keyEquivalent_ = KeyEquivalent::none;
   BezelStyle bezelStyle_ = BezelStyle::regular;
+  std::string actionName_;
   std::function<void()> action_;
 };
 

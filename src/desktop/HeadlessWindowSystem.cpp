@@ -52,6 +52,15 @@ std::shared_ptr<StackView> HeadlessWindowSystem::makeStackView(StackOrientation 
   return std::make_shared<HeadlessStackView>(orientation);
 }
 
+std::unique_ptr<Alert> HeadlessWindowSystem::makeAlert() {
+  return std::make_unique<HeadlessAlert>(*this);
+}
+
+void HeadlessWindowSystem::alertRuns(HeadlessAlert* alert) {
+  std::erase(alerts_, alert);
+  alerts_.push_back(alert);
+}
+
 void HeadlessWindowSystem::activateIgnoringOtherApps() {
   isActive_ = true;
   ++activationCount_;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/HeadlessAlert.h"
 #include "desktop/HeadlessWindow.h"
 #include "desktop/PangoFonts.h"
 #include "platform/DisplaySettings.h"
@@ -34,7 +35,11 @@ class HeadlessWindowSystem final : public WindowSystem {
   ScrollableTextView makeScrollableTextView() override;
   std::shared_ptr<Button> makeButton(ButtonKind kind, std::string title) override;
   std::shared_ptr<StackView> makeStackView(StackOrientation orientation) override;
+  std::unique_ptr<Alert> makeAlert() override;
   void activateIgnoringOtherApps() override;
+
+  // The alert running modally, if any: the one shown last of those still waiting for a button.
+  HeadlessAlert* runningAlert() const { return alerts_.empty() ? nullptr : alerts_.back(); }
 
   // Whether the program is the active application: since it last activated itself, until another
   // application was made active.
@@ -70,6 +75,10 @@ class HeadlessWindowSystem final : public WindowSystem {
 
  private:
   friend class HeadlessWindow;
+  friend class HeadlessAlert;
+  // An alert starts running (it goes on top of those already running) or stops.
+  void alertRuns(HeadlessAlert* alert);
+  void alertStopped(HeadlessAlert* alert) { std::erase(alerts_, alert); }
   void bringToFront(HeadlessWindow* window);
   void takeOff(HeadlessWindow* window);
   void forget(HeadlessWindow* window);
@@ -85,6 +94,7 @@ class HeadlessWindowSystem final : public WindowSystem {
   std::vector<HeadlessWindow*> ordered_;
   Point mouse_;
   HeadlessWindow* keyWindow_ = nullptr;
+  std::vector<HeadlessAlert*> alerts_;
   const Screens* screens_ = nullptr;
   bool isActive_ = false;
   int activationCount_ = 0;

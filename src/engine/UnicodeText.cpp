@@ -122,6 +122,31 @@ std::vector<std::string> upperCasedLettersAndNumbers(std::string_view utf8) {
 
 namespace velmora {
 
+std::string leadingCharacters(std::string_view utf8, std::size_t count) {
+  if (isAscii(utf8)) {
+    return std::string(utf8.substr(0, std::min(count, utf8.size())));
+  }
+  const auto text = icu::UnicodeString::fromUTF8(
+      icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> characters(
+      icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  // Without a break iterator, code points stand in for characters.
+  int32_t end = text.moveIndex32(0, static_cast<int32_t>(std::min<std::size_t>(count, INT32_MAX)));
+  if (U_SUCCESS(status)) {
+    characters->setText(text);
+    for (std::size_t taken = 0; taken < count; ++taken) {
+      if (characters->next() == icu::BreakIterator::DONE) {
+        break;
+      }
+    }
+    end = count == 0 ? 0 : characters->current();
+  }
+  std::string leading;
+  text.tempSubString(0, end).toUTF8String(leading);
+  return leading;
+}
+
 std::size_t characterCount(std::string_view utf8) {
   if (isAscii(utf8)) {
     return utf8.size();

@@ -25,6 +25,10 @@ std::vector<std::string> upperCasedLettersAndNumbers(std::string_view utf8);
 // a combining accent counts once.
 std::size_t characterCount(std::string_view utf8);
 
+// The text's first `count` characters as the user sees them (grapheme clusters); the whole text
+// when it has no more.
+std::string leadingCharacters(std::string_view utf8, std::size_t count);
+
 // The text without the white space and line breaks at both ends (Unicode's white space, not only
 // ASCII's).
 std::string_view trimmingWhitespace(std::string_view utf8);

@@ -8,8 +8,9 @@
 namespace velmora {
 
 // What a button looks like and how it keeps its state: a push button runs its action; a check
-// box flips between on and off and then runs it; a radio button turns on, and its siblings of
-// the same action group off.
+// box flips between on and off and then runs it; a radio button turns on, and the other radio
+// buttons of its group off. Radio buttons that share one superview and one action name form a
+// group.
 enum class ButtonKind { push, checkbox, radio };
 
 // A key that presses a button from anywhere in its window.
@@ -31,8 +32,12 @@ class Button : public View {
   virtual void setKeyEquivalent(KeyEquivalent key) = 0;
   virtual BezelStyle bezelStyle() const = 0;
   virtual void setBezelStyle(BezelStyle style) = 0;
-  // What a click runs, after the button's own change of state.
+  // What a click runs, after the button's own change of state. An action set without a name has
+  // the empty name.
   virtual void setAction(std::function<void()> action) = 0;
+  // The same, with a name for the action: the name decides which radio buttons form a group.
+  virtual void setAction(std::string name, std::function<void()> action) = 0;
+  virtual const std::string& actionName() const = 0;
   // Clicks the button as the user would: nothing happens while it is disabled or hidden.
   virtual void performClick() = 0;
 };

@@ -33,6 +33,7 @@ using WindowLevel = int;
 namespace windowLevel {
 inline constexpr WindowLevel normal = 0;
 inline constexpr WindowLevel floating = 3;
+inline constexpr WindowLevel modalPanel = 8;
 inline constexpr WindowLevel status = 25;
 inline constexpr WindowLevel popUpMenu = 101;
 }  // namespace windowLevel

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Alert.h"
 #include "platform/Button.h"
 #include "platform/Geometry.h"
 #include "platform/Label.h"
@@ -32,6 +33,8 @@ class WindowSystem {
   virtual ScrollableTextView makeScrollableTextView() = 0;
   virtual std::shared_ptr<Button> makeButton(ButtonKind kind, std::string title) = 0;
   virtual std::shared_ptr<StackView> makeStackView(StackOrientation orientation) = 0;
+  // An alert with no texts, no buttons and no accessory view, not yet shown.
+  virtual std::unique_ptr<Alert> makeAlert() = 0;
 
   // Makes this application the active one, even while another is in front.
   virtual void activateIgnoringOtherApps() = 0;
