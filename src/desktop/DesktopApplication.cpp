@@ -1,5 +1,7 @@
 #include "desktop/DesktopApplication.h"
 
+#include <utility>
+
 namespace velmora::desktop {
 
 void DesktopApplication::setActivationPolicy(ActivationPolicy policy) {
@@ -18,9 +20,30 @@ void DesktopApplication::activateIgnoringOtherApps() {
 }
 
 void DesktopApplication::terminate() {
+  if (awaitsReply_) {
+    askedMeanwhile_ = true;
+    return;
+  }
   const TerminateReply reply = shouldTerminate ? shouldTerminate() : TerminateReply::now;
   if (reply == TerminateReply::now) {
     exit(0);
+  } else if (reply == TerminateReply::later) {
+    awaitsReply_ = true;
+  }
+}
+
+void DesktopApplication::replyToApplicationShouldTerminate(bool shouldTerminate) {
+  ++replies_;
+  if (!awaitsReply_) {
+    return;
+  }
+  awaitsReply_ = false;
+  if (shouldTerminate) {
+    exit(0);
+    return;
+  }
+  if (std::exchange(askedMeanwhile_, false)) {
+    terminate();
   }
 }
 

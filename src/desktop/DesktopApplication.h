@@ -15,7 +15,10 @@ class DesktopApplication final : public Application {
  public:
   void setActivationPolicy(ActivationPolicy policy) override;
   void activateIgnoringOtherApps() override;
+  // While the delegate's late answer is awaited, a new request waits for it: it is asked again
+  // if the answer keeps the application running.
   void terminate() override;
+  void replyToApplicationShouldTerminate(bool shouldTerminate) override;
   void exit(int status) override;
 
   // The delegate's answer to a request to terminate; without one the application ends at once.
@@ -28,12 +31,20 @@ class DesktopApplication final : public Application {
   int activations() const;
   // The status the application ended with, once it has.
   std::optional<int> exitStatus() const;
+  // Whether the delegate answered `later` and has not replied yet.
+  bool awaitsReply() const { return awaitsReply_; }
+  // How many late answers the delegate gave, also those that came when none was awaited.
+  int replies() const { return replies_; }
 
  private:
   mutable std::mutex mutex_;
   std::optional<ActivationPolicy> policy_;
   int activations_ = 0;
   std::optional<int> exitStatus_;
+  // Main thread only.
+  bool awaitsReply_ = false;
+  bool askedMeanwhile_ = false;
+  int replies_ = 0;
 };
 
 }  // namespace velmora::desktop

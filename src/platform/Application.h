@@ -7,7 +7,8 @@ namespace velmora {
 // Whether the application shows in the Dock and has a menu bar of its own.
 enum class ActivationPolicy { regular, accessory, prohibited };
 
-// What the application's delegate answers when the application is asked to terminate.
+// What the application's delegate answers when the application is asked to terminate: not now,
+// at once, or later through `replyToApplicationShouldTerminate`.
 enum class TerminateReply { cancel, now, later };
 
 // This program as an application of the window system. Main thread only, except `exit`.
@@ -19,6 +20,9 @@ class Application {
   virtual void activateIgnoringOtherApps() = 0;
   // Asks the application to terminate: its delegate decides whether, and when, it ends.
   virtual void terminate() = 0;
+  // The delegate's late answer after it answered `later`: true ends the application, false
+  // keeps it running.
+  virtual void replyToApplicationShouldTerminate(bool shouldTerminate) = 0;
   // Ends the process at once with the status; callable from any thread.
   virtual void exit(int status) = 0;
 };

@@ -3,6 +3,7 @@
 #include <coroutine>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -156,5 +157,30 @@ void spawn(Task<T> task, std::function<void(T)> then = {}) {
 inline void spawn(Task<void> task, std::function<void()> then = {}) {
   detail::runDetached(std::move(task), std::move(then));
 }
+
+// A task that runs at once, alongside the coroutine that started it, which awaits its end later:
+// `StartedTask sending(send()); co_await other(); co_await sending;`. Main thread only.
+class StartedTask {
+ public:
+  explicit StartedTask(Task<void> task) : state_(std::make_shared<State>()) {
+    spawn(std::move(task), [state = state_] {
+      state->done = true;
+      if (state->awaiting) {
+        std::exchange(state->awaiting, {}).resume();
+      }
+    });
+  }
+
+  bool await_ready() const noexcept { return state_->done; }
+  void await_suspend(std::coroutine_handle<> awaiting) noexcept { state_->awaiting = awaiting; }
+  void await_resume() const noexcept {}
+
+ private:
+  struct State {
+    bool done = false;
+    std::coroutine_handle<> awaiting;
+  };
+  std::shared_ptr<State> state_;
+};
 
 }  // namespace velmora

@@ -112,6 +112,13 @@ class AppDelegate {
   void reportUsage();
   void noteStillAlive(bool permissionOn);
   void sendUsage();
+  // The quit path.
+  Usage::Ending endingOfRun() const;
+  bool asksWhyQuit();
+  Task<void> askWhyQuit(bool didNotWork);
+  void sendEarlyQuitAnswer(std::string message);
+  void endRun(Usage::Ending ending, std::optional<std::string> message);
+  Task<void> sendLastWords(std::optional<std::string> message, std::function<void()> once);
 
   AppServices services_;
   bool isFirstLaunch_;

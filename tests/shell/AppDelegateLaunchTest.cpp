@@ -296,7 +296,10 @@ TEST(AppDelegateLaunchTest, TermSignalAsksTheApplicationToTerminateThroughTheLoo
   EXPECT_FALSE(delegate.isTerminated);
   EXPECT_FALSE(desk.application.exitStatus());
   desk.settle();
-  EXPECT_TRUE(desk.calls.contains("AppDelegate.applicationShouldTerminate terminated"));
+  EXPECT_TRUE(delegate.isTerminated);
+  EXPECT_TRUE(desk.application.awaitsReply());
+  // Nothing is delivered here: the application ends when the last reports' time is up.
+  desk.passTime(1500ms);
   EXPECT_EQ(desk.application.exitStatus(), 0);
 }
 

@@ -138,8 +138,10 @@ TEST(StatusMenuTest, KeyEquivalentsWhileTheMenuIsOpen) {
   EXPECT_FALSE(desk.statusItem().isMenuOpen());
   desk.statusItem().openMenu();
   ASSERT_TRUE(desk.statusItem().pressKeyEquivalent("q"));
-  EXPECT_TRUE(desk.calls.contains("AppDelegate.applicationShouldTerminate quit"));
-  EXPECT_EQ(desk.application.exitStatus(), 0);
+  // An ordinary quit on the first day: the quit path asks its question first.
+  desk.settle();
+  EXPECT_TRUE(desk.application.awaitsReply());
+  EXPECT_NE(desk.windows.runningAlert(), nullptr);
 }
 
 TEST(StatusMenuTest, MenuActions) {
