@@ -37,6 +37,7 @@ class HeadlessWindowSystem final : public WindowSystem {
   std::shared_ptr<StackView> makeStackView(StackOrientation orientation) override;
   std::unique_ptr<Alert> makeAlert() override;
   void activateIgnoringOtherApps() override;
+  Color color(SystemColor color, Appearance appearance) const override;
 
   // The alert running modally, if any: the one shown last of those still waiting for a button.
   HeadlessAlert* runningAlert() const { return alerts_.empty() ? nullptr : alerts_.back(); }
@@ -71,7 +72,7 @@ class HeadlessWindowSystem final : public WindowSystem {
   Timers& timers() const { return timers_; }
   Executor& mainThread() const { return mainThread_; }
   const DisplaySettings& display() const { return display_; }
-  const PangoFonts& fonts() const { return fonts_; }
+  const PangoFonts& fonts() const override { return fonts_; }
 
  private:
   friend class HeadlessWindow;

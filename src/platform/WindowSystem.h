@@ -4,10 +4,14 @@
 #include <string>
 
 #include "platform/Alert.h"
+#include "platform/Appearance.h"
 #include "platform/Button.h"
+#include "platform/Color.h"
+#include "platform/Fonts.h"
 #include "platform/Geometry.h"
 #include "platform/Label.h"
 #include "platform/StackView.h"
+#include "platform/SystemColor.h"
 #include "platform/TextField.h"
 #include "platform/TextView.h"
 #include "platform/VisualEffectView.h"
@@ -35,6 +39,11 @@ class WindowSystem {
   virtual std::shared_ptr<StackView> makeStackView(StackOrientation orientation) = 0;
   // An alert with no texts, no buttons and no accessory view, not yet shown.
   virtual std::unique_ptr<Alert> makeAlert() = 0;
+
+  // The system font's measures, for views that set text themselves.
+  virtual const Fonts& fonts() const = 0;
+  // The colour of a purpose in an appearance, for views that draw themselves.
+  virtual Color color(SystemColor color, Appearance appearance) const = 0;
 
   // Makes this application the active one, even while another is in front.
   virtual void activateIgnoringOtherApps() = 0;
