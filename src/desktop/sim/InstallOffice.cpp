@@ -1,7 +1,7 @@
-#include "desktop/sim/InstalledOffice.h"
+#include "desktop/sim/InstallOffice.h"
 
 #include <plist/plist.h>
-#include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -34,15 +34,6 @@ std::string xmlPlist(const Texts& values) {
   return xml;
 }
 
-fs::path madeTemporaryFolder() {
-  std::error_code error;
-  std::string pattern = (fs::temp_directory_path(error) / "velmora-applications-XXXXXX").string();
-  if (error || mkdtemp(pattern.data()) == nullptr) {
-    return {};
-  }
-  return pattern;
-}
-
 bool writeInfo(OfficeApp app, const std::string& version, const fs::path& bundle) {
   const Texts values{
       {"CFBundleIdentifier", std::string(bundleIdentifier(app))},
@@ -55,35 +46,33 @@ bool writeInfo(OfficeApp app, const std::string& version, const fs::path& bundle
   }
   const std::optional<std::string> bytes =
       app == OfficeApp::excel ? std::optional(xmlPlist(values)) : PlistCodec::binary(dictionary);
+  if (!bytes) {
+    return false;
+  }
+  // Written beside and renamed into place, so that another run never reads half a file.
+  const fs::path info = bundle / "Contents" / "Info.plist";
+  const fs::path written = bundle / "Contents" / ("Info.plist." + std::to_string(getpid()));
   std::error_code error;
-  fs::create_directories(bundle / "Contents", error);
-  std::ofstream file(bundle / "Contents" / "Info.plist", std::ios::binary);
-  return bytes && file.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+  fs::create_directories(info.parent_path(), error);
+  {
+    std::ofstream file(written, std::ios::binary);
+    if (!file.write(bytes->data(), static_cast<std::streamsize>(bytes->size())) || !file.flush()) {
+      return false;
+    }
+  }
+  fs::rename(written, info, error);
+  return !error;
 }
 
 }  // namespace
 
-InstalledOffice::InstalledOffice(SimulatedWorkspace& workspace, const std::string& version)
-    : folder_(madeTemporaryFolder()) {
-  if (folder_.empty()) {
-    return;
-  }
+void installOffice(SimulatedWorkspace& workspace, const fs::path& applications,
+                   const std::string& version) {
   for (OfficeApp app : {OfficeApp::excel, OfficeApp::word, OfficeApp::powerPoint}) {
-    const fs::path bundle = folder_ / ("Microsoft " + std::string(appName(app)) + ".app");
+    const fs::path bundle = applications / ("Microsoft " + std::string(appName(app)) + ".app");
     if (writeInfo(app, version, bundle)) {
       workspace.install(std::string(bundleIdentifier(app)), bundle.string());
     }
-  }
-}
-
-InstalledOffice::~InstalledOffice() {
-  remove();
-}
-
-void InstalledOffice::remove() {
-  if (!folder_.empty()) {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
   }
 }
 
