@@ -159,7 +159,7 @@ struct AppHarness : SimulatedDesk {
   std::unique_ptr<Usage> usage;
   CountsIntoUsage counts{*usage};
   CallLog calls;
-  FirstSession firstSession{defaults, calls};
+  FirstSession firstSession{defaults};
   CheckCountingFramework updates;
   Updater updater{updates, bundle, workspace};
   test::FakeBundles bundles;
