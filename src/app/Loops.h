@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "desktop/AsioRunLoop.h"
@@ -25,6 +26,10 @@ class Loops {
   virtual void settle() = 0;
   // Lets the time pass on the main loop (simulated time only; real time passes by itself).
   virtual void passTime(std::chrono::nanoseconds duration) = 0;
+  // Simulated time: runs the main loop's work as it comes from outside (the network's answers,
+  // in real time) until `done` holds, then settles; false when it did not hold within a minute
+  // and a half. Real time: the loop runs by itself, so this only answers `done`.
+  virtual bool waitFor(const std::function<bool()>& done) = 0;
 };
 
 // Simulated time: a clock that moves only when told, the main loop turned by hand, and the
@@ -48,6 +53,11 @@ class SimulatedTime final : public Loops {
     mainLoop_.advance(duration);
     settle();
   }
+  bool waitFor(const std::function<bool()>& done) override {
+    const bool held = mainLoop_.runUntil(done, std::chrono::seconds(90));
+    settle();
+    return held;
+  }
 
  private:
   desktop::ManualClock clock_;
@@ -65,6 +75,7 @@ class RealTime final : public Loops {
   Executor& session() override { return sessionQueue_; }
   void settle() override {}
   void passTime(std::chrono::nanoseconds) override {}
+  bool waitFor(const std::function<bool()>& done) override { return done(); }
 
   desktop::AsioRunLoop& loop() { return mainLoop_; }
   desktop::SerialQueue& sessionQueue() { return sessionQueue_; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/ProcessInfo.h"
@@ -15,10 +16,19 @@ struct Options {
   std::string home;
   std::string launchedFrom;
   bool realTime = false;
+  // Where usage reports and feedback go: the maker's service unless given.
+  std::string service;
+  // A file of certificate authorities trusted instead of the system's.
+  std::string certificateAuthorities;
   ProcessInfo process;
 };
 
 Options parse(int argc, char** argv);
+
+// The file of certificate authorities asked for, if any.
+std::optional<std::filesystem::path> certificateAuthorities(const Options& options);
+// The user's home folder: --home when given, else $HOME; empty when neither.
+std::filesystem::path homeFolder(const Options& options);
 
 // The user's configuration folder: under --home when given, else the XDG one.
 std::filesystem::path configFolder(const Options& options);

@@ -50,6 +50,7 @@ SimulatedMac::SimulatedMac(const Options& options,
   workspace_.launch(
       {velmoraPid, bundle_.bundleIdentifier(), "Velmora", launchedBundle_.bundlePath()});
   workspace_.activate(process.pid);
+  desktop::installOffice(workspace_, configFolder(options_) / "velmora" / "Applications", "16.86");
   // The keys that pass the tap reach the Office process; an Escape closes its open menu.
   input_.onDelivered = [this](ProcessId pid, const InputEvent& event) {
     if (pid != office_->process().pid) {

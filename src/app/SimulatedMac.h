@@ -10,6 +10,7 @@
 #include "app/Loops.h"
 #include "app/Options.h"
 #include "app/PrintingServices.h"
+#include "app/ProgramHttp.h"
 #include "app/ProgramUsage.h"
 #include "app/ScriptWords.h"
 #include "app/VelmoraCopy.h"
@@ -20,11 +21,13 @@
 #include "desktop/InlineExecutor.h"
 #include "desktop/PangoFonts.h"
 #include "desktop/PlistBundle.h"
+#include "desktop/PlistBundleLoader.h"
 #include "desktop/PlistDefaults.h"
 #include "desktop/RecordingSharingPicker.h"
 #include "desktop/ScriptedAlerts.h"
 #include "desktop/XdgLoginItems.h"
 #include "desktop/sim/ClockUptime.h"
+#include "desktop/sim/InstallOffice.h"
 #include "desktop/sim/SimulatedAccessibility.h"
 #include "desktop/sim/SimulatedApplication.h"
 #include "desktop/sim/SimulatedDisplaySettings.h"
@@ -73,7 +76,13 @@ class SimulatedMac {
   bool type(const std::string& text);
   void launchSecondCopy(const std::string& path);
   void passTime(std::chrono::nanoseconds duration);
-  void settle() { loops_.settle(); }
+  // Runs what the last actions set off; a report or message on its way is answered first, so that
+  // what its answer sets off is printed where it was sent.
+  void settle() {
+    loops_.settle();
+    while (http_.waiting() > 0 && loops_.waitFor([this] { return http_.waiting() == 0; })) {
+    }
+  }
   void printWhatArrived();
   void saveScreen();
 
@@ -107,12 +116,19 @@ class SimulatedMac {
   PrintingLoginItems loginItems_{xdgLoginItems_};
   Overlay overlay_{windows_, screens_, display_, defaults_, fonts_};
   PrintingOverlay shownBadges_{overlay_, [this] { saveScreen(); }};
+  desktop::PlistBundleLoader bundleLoader_;
+  ProgramHttp http_{loops_.main(), certificateAuthorities(options_)};
+  FeedbackSources feedbackSources_{
+      bundle_, desktop::simulatedMacOSVersion, workspace_, bundleLoader_, http_, options_.service};
   std::unique_ptr<Usage> usage_ =
-      makeUsage(defaults_, bundle_.infoText("CFBundleShortVersionString").value_or("0"));
+      makeUsage(defaults_, feedbackSources_, diagnosticReports(options_));
   PrintingCounts counts_{*usage_};
   desktop::SimulatedUpdateFramework updates_;
-  Desk desk_{statusBar_, workspace_, accessibility_, loginItems_, defaults_, loops_,  alerts_,
-             sharing_,   windows_,   screens_,       input_,      uptime_,   *usage_, updates_};
+  Desk desk_{
+      statusBar_,    workspace_, accessibility_,  loginItems_, defaults_,
+      loops_,        alerts_,    sharing_,        windows_,    screens_,
+      input_,        uptime_,    *usage_,         updates_,    desktop::simulatedMacOSVersion,
+      bundleLoader_, http_,      options_.service};
   std::unique_ptr<VelmoraCopy> velmora_;
   std::unique_ptr<BundleAt> secondBundle_;
   desktop::SimulatedTerminationSignal secondTermination_{loops_.main()};

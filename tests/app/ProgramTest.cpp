@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -18,10 +19,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The program with its standard input and output on pipes.
+// The program with its standard input and output on pipes. Its reports go to a port of this
+// machine where nothing listens, unless the test names a service.
 class Program {
  public:
   explicit Program(std::vector<std::string> arguments) {
+    if (std::find(arguments.begin(), arguments.end(), "--service") == arguments.end()) {
+      arguments.insert(arguments.end(), {"--service", "https://127.0.0.1:1/"});
+    }
     int input[2];
     int printed[2];
     if (pipe(input) != 0 || pipe(printed) != 0) {

@@ -161,8 +161,11 @@ TEST(StatusMenuTest, MenuActions) {
   ASSERT_TRUE(choose("Already On? How to Fix It…"));
   ASSERT_TRUE(choose("Send Feedback…"));
   EXPECT_EQ(desk.calls.calls(), (std::vector<std::string>{"WelcomeWindow.showPermissionMissing",
-                                                          "WelcomeWindow.showPermissionMissing",
-                                                          "FeedbackWindow.show"}));
+                                                          "WelcomeWindow.showPermissionMissing"}));
+  // The form opens as ordinary feedback, with the keyboard.
+  EXPECT_TRUE(desk.feedbackWindow.window().isKeyWindow());
+  EXPECT_FALSE(desk.feedbackWindow.isAboutAProblem());
+  EXPECT_EQ(desk.feedbackWindow.window().firstResponder(), &desk.feedbackWindow.message());
   ASSERT_TRUE(choose("Share Velmora…"));
   ASSERT_EQ(desk.sharing.shown.size(), 1u);
   EXPECT_EQ(desk.sharing.shown[0],
