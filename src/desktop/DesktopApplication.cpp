@@ -32,13 +32,13 @@ void DesktopApplication::terminate() {
   }
 }
 
-void DesktopApplication::replyToApplicationShouldTerminate(bool shouldTerminate) {
+void DesktopApplication::replyToApplicationShouldTerminate(bool terminates) {
   ++replies_;
   if (!awaitsReply_) {
     return;
   }
   awaitsReply_ = false;
-  if (shouldTerminate) {
+  if (terminates) {
     exit(0);
     return;
   }

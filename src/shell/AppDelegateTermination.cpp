@@ -54,7 +54,8 @@ bool AppDelegate::asksWhyQuit() {
 // alert returns through the main loop, so the delegate answers the application later here too:
 // asking for help cancels the quit then, and anything else ends the run.
 Task<void> AppDelegate::askWhyQuit(bool didNotWork) {
-  Task<std::optional<QuitQuestion::Answer>> asking = QuitQuestion::ask(services_.windows, didNotWork);
+  Task<std::optional<QuitQuestion::Answer>> asking =
+      QuitQuestion::ask(services_.windows, didNotWork);
   const std::optional<QuitQuestion::Answer> answer = co_await std::move(asking);
   if (answer && answer->getsHelp) {
     sendEarlyQuitAnswer(answer->message);
@@ -62,8 +63,7 @@ Task<void> AppDelegate::askWhyQuit(bool didNotWork) {
     services_.application.replyToApplicationShouldTerminate(false);
     co_return;
   }
-  endRun(Usage::Ending::quit,
-         answer ? std::optional<std::string>(answer->message) : std::nullopt);
+  endRun(Usage::Ending::quit, answer ? std::optional<std::string>(answer->message) : std::nullopt);
 }
 
 // Its result does not matter: a lost answer is not sent again.

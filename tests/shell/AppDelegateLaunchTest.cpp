@@ -297,8 +297,7 @@ TEST(AppDelegateLaunchTest, TermSignalAsksTheApplicationToTerminateThroughTheLoo
   EXPECT_FALSE(desk.application.exitStatus());
   desk.settle();
   EXPECT_TRUE(delegate.isTerminated);
-  EXPECT_TRUE(desk.application.awaitsReply());
-  // Nothing is delivered here: the application ends when the last reports' time is up.
+  // The quit path ends it (its edge cases are the quit path's tests).
   desk.passTime(1500ms);
   EXPECT_EQ(desk.application.exitStatus(), 0);
 }

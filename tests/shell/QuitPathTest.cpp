@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -7,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include <httplib.h>
+
+#include "desktop/CurlHttp.h"
 #include "desktop/ViewSearch.h"
 #include "reporting/UsageKeys.h"
 #include "shell/AppDelegate.h"
 #include "support/AppHarness.h"
 #include "support/HeldHttp.h"
+#include "support/LocalHttpsServer.h"
 
 namespace velmora {
 namespace {
@@ -117,9 +122,8 @@ struct QuitDesk {
   bool ended() const { return desk.application.exitStatus().has_value(); }
 
   test::HeldHttp usageHttp;
-  AppHarness desk{[this](Usage::Report report) {
-    return Usage::post(std::move(report), usageHttp, service);
-  }};
+  AppHarness desk{
+      [this](Usage::Report report) { return Usage::post(std::move(report), usageHttp, service); }};
 };
 
 TEST(QuitPathTest, EndingsOtherThanAnOrdinaryQuitNeverAskAndLeaveTheQuestionForLater) {
@@ -305,6 +309,93 @@ TEST(QuitPathTest, TheEighthDayAndAMissingFirstLaunchNeitherAskNorUseUpTheQuesti
     d.desk.passTime(1500ms);
     EXPECT_EQ(d.desk.application.exitStatus(), 0);
   }
+}
+
+// Sends through libcurl to whatever it is given once the desk's main loop exists.
+class LaterHttp final : public Http {
+ public:
+  void post(HttpPost request, std::function<void(HttpStatus)> done) override {
+    to->post(std::move(request), std::move(done));
+  }
+  Http* to = nullptr;
+};
+
+// The usage reports and the answer go over HTTPS to a server on this machine; the main loop is
+// turned by the test, its time moved only by the test.
+struct ServedDesk {
+  ServedDesk() {
+    http.to = curl.get();
+    desk.launch();
+    // The launch's reports are delivered before the server is told how to answer the quit.
+    EXPECT_TRUE(desk.mainLoop.runUntil([this] { return !desk.usage->isSending(); }));
+    desk.settle();
+    launchRequests = server.received().size();
+  }
+  ~ServedDesk() {
+    answers.open();
+    curl.reset();  // waits for the requests under way; their answers then reach the loop
+    desk.settle();
+  }
+  void quitAnswering(const std::string& choice) {
+    desk.defaults.set("firstSessionStart", PropertyValue{PropertyDate{desk.clock.now() - 48h}});
+    desk.application.terminate();
+    desk.settle();
+    desktop::HeadlessWindow& question = *desk.windows.runningAlert()->window();
+    desktop::findButton(*question.contentView(), choice)->performClick();
+    desktop::findButton(*question.contentView(), "Send and Quit")->performClick();
+    desk.settle();
+  }
+  // The paths of the requests that came since the launch's, sorted.
+  std::vector<std::string> pathsSinceLaunch() const {
+    std::vector<std::string> paths;
+    const auto received = server.received();
+    for (std::size_t i = launchRequests; i < received.size(); ++i) {
+      paths.push_back(received[i].path);
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+  }
+
+  testing::LocalHttpsServer server;
+  std::size_t launchRequests = 0;
+  testing::Gate answers;
+  LaterHttp http;
+  AppHarness desk{[this](Usage::Report report) {
+                    return Usage::post(std::move(report), http, server.address("/api/"));
+                  },
+                  &http, server.address("/api/")};
+  std::unique_ptr<desktop::CurlHttp> curl =
+      std::make_unique<desktop::CurlHttp>(desk.mainLoop, testing::testCertificates().authority);
+};
+
+TEST(QuitPathTest, AServerThatAnswersAtOnceEndsTheRunAsSoonAsBothSendsAreDone) {
+  ServedDesk served;
+  const auto before = served.desk.mainLoop.elapsed();
+  served.quitAnswering("I was only trying it");
+  ASSERT_TRUE(served.desk.mainLoop.runUntil(
+      [&] { return served.desk.application.exitStatus().has_value(); }));
+  EXPECT_EQ(served.desk.application.exitStatus(), 0);
+  EXPECT_EQ(served.desk.mainLoop.elapsed(), before) << "no time of the loop passed";
+  EXPECT_EQ(served.pathsSinceLaunch(), (std::vector<std::string>{"/api/feedback", "/api/usage"}));
+  EXPECT_TRUE(served.desk.usage->queue().empty());
+}
+
+TEST(QuitPathTest, AServerThatNeverAnswersEndsTheRunOneAndAHalfSecondsAfterTheQuestion) {
+  ServedDesk served;
+  served.server.answerWith([&served](auto&, httplib::Response& response) {
+    served.answers.wait();
+    response.status = 204;
+  });
+  served.quitAnswering("It's too expensive");
+  ASSERT_TRUE(served.server.waitForRequests(served.launchRequests + 2));
+  EXPECT_EQ(served.pathsSinceLaunch(), (std::vector<std::string>{"/api/feedback", "/api/usage"}));
+  served.desk.passTime(1499ms);
+  EXPECT_FALSE(served.desk.application.exitStatus().has_value());
+  served.desk.passTime(1ms);
+  EXPECT_EQ(served.desk.application.exitStatus(), 0);
+  // What was not sent stays queued for the next run.
+  ASSERT_EQ(served.desk.usage->queue().size(), 1u);
+  EXPECT_EQ(text(served.desk.usage->queue().front().event), "quit");
 }
 
 }  // namespace

@@ -87,7 +87,12 @@ struct AppHarness : SimulatedDesk {
   static constexpr ProcessId velmora = 400;
 
   explicit AppHarness(Usage::Post post = deliverNothing)
-      : usage(recorder(defaults, std::move(post))) {
+      : AppHarness(std::move(post), nullptr, Config::service()) {}
+  // Feedback goes through `feedbackTo` (the harness's own `http` when null) to the service.
+  AppHarness(Usage::Post post, Http* feedbackTo, std::string service)
+      : usage(recorder(defaults, std::move(post))),
+        feedbackHttp(feedbackTo != nullptr ? *feedbackTo : http),
+        feedbackService(std::move(service)) {
     workspace.launch({velmora, bundle.identifier, "Velmora", bundle.path});
     std::filesystem::create_directories(executable.parent_path());
     std::ofstream(executable) << "#!/bin/sh\n";
@@ -165,9 +170,11 @@ struct AppHarness : SimulatedDesk {
   test::FakeBundles bundles;
   // Feedback and usage reports wait here until a test answers them.
   test::HeldHttp http;
+  Http& feedbackHttp;
+  std::string feedbackService;
   FeedbackWindow feedbackWindow{
       {windows,
-       {bundle, {14, 5, 0}, workspace, bundles, http, Config::service()},
+       {bundle, {14, 5, 0}, workspace, bundles, feedbackHttp, feedbackService},
        Config::supportAddress(),
        [this](const std::string& address) { return workspace.open(address); }}};
 
