@@ -83,6 +83,7 @@ SimulatedMac::SimulatedMac(const Options& options,
     }
     std::cout << "\n";
   };
+  windows_.onAlertRuns = [](desktop::HeadlessAlert& alert) { printAlert(alert); };
   updates_.onCheck = [] { std::cout << "  the update framework checks for updates\n"; };
   sharing_.onShown = [](const std::vector<SharedItem>& items) {
     std::cout << "  sharing picker:";
@@ -182,8 +183,9 @@ bool SimulatedMac::perform(const std::string& line) {
 bool SimulatedMac::act(const ScriptAction& action) {
   using Actions = bool (SimulatedMac::*)(const ScriptAction&);
   // The keyboard's actions come last: any unknown word with a "+" is tried as a chord.
-  static constexpr Actions groups[] = {&SimulatedMac::menuBarAction, &SimulatedMac::deskAction,
-                                       &SimulatedMac::keyboardAction};
+  // An alert on screen takes the words meant for it first: it has the keyboard.
+  static constexpr Actions groups[] = {&SimulatedMac::alertAction, &SimulatedMac::menuBarAction,
+                                       &SimulatedMac::deskAction, &SimulatedMac::keyboardAction};
   for (Actions group : groups) {
     if ((this->*group)(action)) {
       return true;

@@ -43,6 +43,9 @@ namespace velmora::app {
 
 constexpr ProcessId velmoraPid = 400;
 
+// Prints an alert with controls of its own as the user sees it.
+void printAlert(desktop::HeadlessAlert& alert);
+
 // A Mac with an Office application in front and Safari behind it, and Velmora launched in the menu
 // bar. Main thread only.
 class SimulatedMac {
@@ -61,6 +64,8 @@ class SimulatedMac {
   desktop::DesktopApplication& application() { return velmora_->application; }
   // Prints what the last actions set off.
   void report();
+  // At the end of a script: a quit under way (its question answered) ends, as its time passes.
+  void letQuitEnd();
 
  private:
   std::unique_ptr<VelmoraCopy> makeCopy(ProcessId pid, const Bundle& bundle,
@@ -69,6 +74,7 @@ class SimulatedMac {
   // Each group of script actions does the line and answers true, or answers false for a line it
   // does not know. A new group goes in a file of its own and in the list in act().
   bool act(const ScriptAction& action);
+  bool alertAction(const ScriptAction& action);
   bool menuBarAction(const ScriptAction& action);
   bool deskAction(const ScriptAction& action);
   bool keyboardAction(const ScriptAction& action);

@@ -30,6 +30,7 @@
 //   reopen                          open Velmora again from the Finder
 //   launch second copy [from PATH]  start another copy of Velmora
 //   answer Quit                     press a button of the alert on screen
+//   choose It's too expensive       choose an answer of the quit question (type, escape too)
 //   power off, quit, sigterm        end the run as the system, the user or `kill` would
 //   wait 4s                         let time pass (500ms works too)
 //
@@ -75,6 +76,7 @@ int runSimulated(const Options& options, std::istream& script) {
   while (!mac.exitStatus() && nextAction(script, line)) {
     mac.perform(line);
   }
+  mac.letQuitEnd();
   return mac.exitStatus().value_or(0);
 }
 

@@ -47,8 +47,8 @@ void HeadlessAlert::runModal(std::function<void(ModalResponse)> returned) {
     window_->fitToContent();
     window_->center();
   }
-  system_.alertRuns(this);
   window_->makeKeyAndOrderFront();
+  system_.alertRuns(this);
 }
 
 std::shared_ptr<StackView> HeadlessAlert::layOut() {

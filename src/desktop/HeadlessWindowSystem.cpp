@@ -59,6 +59,9 @@ std::unique_ptr<Alert> HeadlessWindowSystem::makeAlert() {
 void HeadlessWindowSystem::alertRuns(HeadlessAlert* alert) {
   std::erase(alerts_, alert);
   alerts_.push_back(alert);
+  if (onAlertRuns) {
+    onAlertRuns(*alert);
+  }
 }
 
 void HeadlessWindowSystem::activateIgnoringOtherApps() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,8 @@ class HeadlessWindowSystem final : public WindowSystem {
 
   // The alert running modally, if any: the one shown last of those still waiting for a button.
   HeadlessAlert* runningAlert() const { return alerts_.empty() ? nullptr : alerts_.back(); }
+  // Runs with each alert as it starts running, once it is on screen.
+  std::function<void(HeadlessAlert&)> onAlertRuns;
 
   // Whether the program is the active application: since it last activated itself, until another
   // application was made active.

@@ -1,8 +1,11 @@
 // The built program run as a user would run it, as a process of its own.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/LocalHttpsServer.h"
 #include "support/TemporaryFolder.h"
 
 namespace velmora {
@@ -113,18 +117,113 @@ class Program {
   std::optional<int> status_;
 };
 
-TEST(ProgramTest, TermSignalInRealTimeEndsThroughTheApplicationsTermination) {
+// A port on 127.0.0.1 that takes connections and never says a word: a request there waits
+// until its own time-out.
+class SilentListener {
+ public:
+  SilentListener() {
+    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(socket_, 16) != 0 ||
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      return;
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  ~SilentListener() { close(socket_); }
+  SilentListener(const SilentListener&) = delete;
+  SilentListener& operator=(const SilentListener&) = delete;
+  std::string service() const { return "https://127.0.0.1:" + std::to_string(port_) + "/api/"; }
+
+ private:
+  int socket_ = -1;
+  int port_ = 0;
+};
+
+TEST(ProgramTest, TermSignalEndsTheRunInOrderWithinOneAndAHalfSecondsWithoutAService) {
   testing::TemporaryFolder home;
-  Program program({"--real-time", "--home", home.path().string()});
+  SilentListener silent;
+  Program program({"--real-time", "--home", home.path().string(), "--service", silent.service()});
   ASSERT_TRUE(program.waitFor("menu bar:")) << program.output;
   program.write("permission on\n");
   ASSERT_TRUE(program.waitFor("the Accessibility permission is on")) << program.output;
+  const auto signalled = std::chrono::steady_clock::now();
   program.signal(SIGTERM);
   EXPECT_EQ(program.wait(), 0) << program.output;
-  EXPECT_NE(program.output.find("AppDelegate.applicationShouldTerminate terminated"),
-            std::string::npos)
-      << program.output;
+  const auto took = std::chrono::steady_clock::now() - signalled;
+  // The reports cannot go: the application does not wait for them longer than 1.5 s.
+  EXPECT_LT(took, 4s) << program.output;
+  EXPECT_NE(program.output.find(R"("event":"terminated")"), std::string::npos) << program.output;
   EXPECT_NE(program.output.find("Velmora ended with status 0"), std::string::npos);
+
+  // The next launch finds the run ended in order, its end report still waiting to be sent: it
+  // goes out now, with no report of a bad ending.
+  testing::LocalHttpsServer server;
+  Program next({"--home", home.path().string(), "--service", server.address("/api/"),
+                "--certificate-authorities", testing::testCertificates().authority.string()});
+  next.closeInput();
+  EXPECT_EQ(next.wait(), 0) << next.output;
+  std::vector<std::string> events;
+  for (const auto& received : server.received()) {
+    const auto at = received.body.find(R"("event":")");
+    events.push_back(at == std::string::npos
+                         ? received.body
+                         : received.body.substr(at + 9, received.body.find('"', at + 9) - at - 9));
+  }
+  EXPECT_EQ(events, (std::vector<std::string>{"started", "terminated", "started"})) << next.output;
+}
+
+// The body's member, read plainly (the test's texts have no quotes or escapes).
+std::string memberOf(const std::string& body, const std::string& name) {
+  const std::string key = "\"" + name + "\":\"";
+  const auto at = body.find(key);
+  return at == std::string::npos
+             ? "(absent)"
+             : body.substr(at + key.size(), body.find('"', at + key.size()) - at - key.size());
+}
+
+TEST(ProgramTest, TheFirstQuitAsksWhyAndSendsTheAnswerWithTheLastReports) {
+  testing::TemporaryFolder home;
+  testing::LocalHttpsServer server;
+  Program program({"--home", home.path().string(), "--service", server.address("/api/"),
+                   "--certificate-authorities", testing::testCertificates().authority.string()});
+  program.write(
+      "quit\n"
+      "choose It's too expensive\n"
+      "choose It didn't work for me\n"
+      "answer Get Help\n"
+      "wait 5s\n"
+      "quit\n"
+      "choose I was only trying it\n"
+      "type Just looking\n"
+      "answer Send and Quit\n");
+  program.closeInput();
+  EXPECT_EQ(program.wait(), 0) << program.output;
+  const std::string& out = program.output;
+  EXPECT_NE(out.find("alert: What made you quit Velmora?"), std::string::npos) << out;
+  // Nothing worked on the first day: the help is offered first.
+  EXPECT_NE(out.find("(•) It didn't work for me"), std::string::npos) << out;
+  EXPECT_NE(out.find("buttons: [Get Help] [Quit]"), std::string::npos) << out;
+  EXPECT_NE(out.find("buttons: [Send and Quit] [Quit]"), std::string::npos) << out;
+  EXPECT_NE(out.find("Velmora ended with status 0"), std::string::npos) << out;
+
+  std::vector<std::string> sent;
+  for (const auto& received : server.received()) {
+    sent.push_back(received.path + " " + memberOf(received.body, "event") + " " +
+                   memberOf(received.body, "kind") + " " + memberOf(received.body, "message"));
+  }
+  // The help answer goes alone; the second quit, asked nothing, sends its end report.
+  EXPECT_NE(std::find(sent.begin(), sent.end(),
+                      "/api/feedback (absent) early-quit It didn't work for me"),
+            sent.end())
+      << out;
+  EXPECT_NE(std::find(sent.begin(), sent.end(), "/api/usage quit (absent) (absent)"), sent.end())
+      << out;
+  EXPECT_EQ(out.find("Just looking"), std::string::npos) << "the second quit asks nothing";
 }
 
 TEST(ProgramTest, FirstLaunchHappensOnceForAHome) {
