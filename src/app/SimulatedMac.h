@@ -85,6 +85,7 @@ class SimulatedMac {
   }
   void printWhatArrived();
   void saveScreen();
+  void saveMenuBar();
 
   const Options& options_;
   std::shared_ptr<desktop::SimulatedApplication> office_;
