@@ -68,7 +68,7 @@ TEST(AppDelegateLaunchTest, SecondCopyHandsOverAndEndsWithoutTouchingAnything) {
   EXPECT_FALSE(desk.defaults.object("welcomeDue"));
   EXPECT_FALSE(desk.defaults.object("firstSessionStart"));
   EXPECT_EQ(desk.loginItems.status(), LoginItemStatus::notRegistered);
-  EXPECT_FALSE(desk.calls.contains("WelcomeWindow.showPermissionMissing"));
+  EXPECT_FALSE(desk.welcomeShows());
   EXPECT_FALSE(desk.delegate().optionWatch.isStarted());
 }
 
@@ -209,7 +209,7 @@ TEST(AppDelegateLaunchTest, PermissionOffShowsTheTextAndWatchesOption) {
   desk.accessibility.trusted = false;
   AppDelegate& delegate = desk.launch();
   EXPECT_FALSE(delegate.isListening);
-  EXPECT_TRUE(desk.calls.contains("WelcomeWindow.showPermissionMissing"));
+  EXPECT_EQ(desk.welcomeShows(), WelcomeWindow::Content::permissionMissing);
   EXPECT_TRUE(delegate.optionWatch.isStarted());
   EXPECT_FALSE(delegate.controller.isListening());
   EXPECT_EQ(desk.input.installedTaps(), 0u);
@@ -227,7 +227,7 @@ TEST(AppDelegateLaunchTest, PermissionGivenWhileRunningStartsTheTapWithinASecond
   EXPECT_TRUE(delegate.isListening);
   EXPECT_TRUE(delegate.controller.isListening());
   EXPECT_FALSE(delegate.optionWatch.isStarted());
-  EXPECT_TRUE(desk.calls.contains("WelcomeWindow.permissionCameOn"));
+  EXPECT_EQ(desk.welcomeShows(), WelcomeWindow::Content::ready);
 }
 
 TEST(AppDelegateLaunchTest, PermissionOnAtLaunchListensAtOnce) {
@@ -236,7 +236,7 @@ TEST(AppDelegateLaunchTest, PermissionOnAtLaunchListensAtOnce) {
   EXPECT_TRUE(delegate.isListening);
   EXPECT_EQ(desk.input.installedTaps(), 1u);
   EXPECT_FALSE(delegate.optionWatch.isStarted());
-  EXPECT_FALSE(desk.calls.contains("WelcomeWindow.showPermissionMissing"));
+  EXPECT_EQ(desk.welcomeShows(), WelcomeWindow::Content::ready) << "the first launch greets";
 }
 
 // Trusted, but the system refuses the tap: the launch goes as without the permission, and every
@@ -273,7 +273,7 @@ TEST(AppDelegateLaunchTest, TapThatCannotBeMadeIsTriedEverySecond) {
   delegate.applicationDidFinishLaunching();
   desk.settle();
   EXPECT_FALSE(delegate.isListening);
-  EXPECT_TRUE(desk.calls.contains("WelcomeWindow.showPermissionMissing"));
+  EXPECT_EQ(desk.welcomeShows(), WelcomeWindow::Content::permissionMissing);
   EXPECT_TRUE(delegate.optionWatch.isStarted());
   EXPECT_EQ(taps.tries, 1);
   desk.passTime(3s);
@@ -347,9 +347,9 @@ TEST(AppDelegateLaunchTest, OptionTapWithoutPermissionCountsAndShowsTheText) {
   AppHarness desk;
   desk.accessibility.trusted = false;
   AppDelegate& delegate = desk.launch();
-  desk.calls.clear();
+  delegate.welcome.closeWindow();
   delegate.optionWatch.onTap();
-  EXPECT_EQ(desk.calls.calls(), std::vector<std::string>{"WelcomeWindow.showPermissionMissing"});
+  EXPECT_EQ(desk.welcomeShows(), WelcomeWindow::Content::permissionMissing);
   desk.settle();
   EXPECT_EQ(desk.usage->uses().size(), 1u);
 }
