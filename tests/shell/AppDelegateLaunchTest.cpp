@@ -171,6 +171,7 @@ TEST(AppDelegateLaunchTest, RefusalActsAsSoonAsTheReportIsSent) {
 TEST(AppDelegateLaunchTest, FirstLaunchSetsUpOnceAndLaterLaunchesTouchNothing) {
   AppHarness desk;
   desk.clock.set(std::chrono::system_clock::time_point{std::chrono::hours(480000)});
+  desk.accessibility.trusted = false;
   desk.launch();
   EXPECT_EQ(desk.defaults.boolean("welcomeDue"), true);
   EXPECT_EQ(desk.defaults.date("firstSessionStart"), desk.clock.now());
@@ -198,6 +199,7 @@ TEST(AppDelegateLaunchTest, AnyValueUnderFirstSessionStartMakesALaterLaunch) {
 TEST(AppDelegateLaunchTest, RefusedLoginItemIsDropped) {
   AppHarness desk;
   desk.loginItems.setRequiresApproval(true);
+  desk.accessibility.trusted = false;
   desk.launch();
   EXPECT_EQ(desk.loginItems.status(), LoginItemStatus::requiresApproval);
   EXPECT_EQ(desk.defaults.boolean("welcomeDue"), true);
@@ -236,7 +238,9 @@ TEST(AppDelegateLaunchTest, PermissionOnAtLaunchListensAtOnce) {
   EXPECT_TRUE(delegate.isListening);
   EXPECT_EQ(desk.input.installedTaps(), 1u);
   EXPECT_FALSE(delegate.optionWatch.isStarted());
-  EXPECT_EQ(desk.welcomeShows(), WelcomeWindow::Content::ready) << "the first launch greets";
+  // The first launch greets as soon as it finds the permission on, and only then.
+  EXPECT_EQ(desk.welcomeShows(), WelcomeWindow::Content::ready);
+  EXPECT_EQ(desk.defaults.boolean("welcomeDue"), false);
 }
 
 // Trusted, but the system refuses the tap: the launch goes as without the permission, and every
@@ -273,7 +277,8 @@ TEST(AppDelegateLaunchTest, TapThatCannotBeMadeIsTriedEverySecond) {
   delegate.applicationDidFinishLaunching();
   desk.settle();
   EXPECT_FALSE(delegate.isListening);
-  EXPECT_EQ(desk.welcomeShows(), WelcomeWindow::Content::permissionMissing);
+  EXPECT_TRUE(delegate.welcome.window().isVisible());
+  EXPECT_EQ(delegate.welcome.content(), WelcomeWindow::Content::permissionMissing);
   EXPECT_TRUE(delegate.optionWatch.isStarted());
   EXPECT_EQ(taps.tries, 1);
   desk.passTime(3s);

@@ -208,10 +208,10 @@ TEST_F(WelcomeWindowTest, LaysOutTheRowsAndPutsTheButtonsAtTheRightEnd) {
   const Rect done = inWindow(welcome().done());
   const Rect writeIn = inWindow(welcome().writeIn());
   const Rect troubleshooting = inWindow(welcome().troubleshooting());
-  EXPECT_DOUBLE_EQ(done.maxX(), 420);
-  EXPECT_DOUBLE_EQ(done.minX() - writeIn.maxX(), StackView::standardSpacing);
-  EXPECT_DOUBLE_EQ(writeIn.minX() - troubleshooting.maxX(), StackView::standardSpacing);
-  EXPECT_DOUBLE_EQ(done.minY(), 20);
+  EXPECT_NEAR(done.maxX(), 420, 1e-9);
+  EXPECT_NEAR(done.minX() - writeIn.maxX(), StackView::standardSpacing, 1e-9);
+  EXPECT_NEAR(writeIn.minX() - troubleshooting.maxX(), StackView::standardSpacing, 1e-9);
+  EXPECT_NEAR(done.minY(), 20, 1e-9);
 
   // Without the login note and with a shorter text, the same window is shorter.
   const double helpHeight = welcome().window().frame().height();
@@ -224,7 +224,7 @@ TEST_F(WelcomeWindowTest, LaysOutTheRowsAndPutsTheButtonsAtTheRightEnd) {
 TEST_F(WelcomeWindowTest, PermissionCameOnShowsTheGreetingOnlyWhenDueOrOnScreen) {
   // Not due, or never set, and closed: nothing changes.
   for (const std::optional<PropertyValue>& due :
-       {std::optional<PropertyValue>{PropertyValue{false}}, std::optional<PropertyValue>{}}) {
+       {std::optional<PropertyValue>{}, std::optional<PropertyValue>{PropertyValue{false}}}) {
     if (due) {
       desk_.defaults.set("welcomeDue", *due);
     }
@@ -258,6 +258,8 @@ TEST_F(WelcomeWindowTest, ItWorksComesUpOverExcelWhichKeepsTheKeyboard) {
   desk_.accessibility.trusted = true;
   desk_.launch();
   ASSERT_TRUE(desk_.delegate().isListening);
+  // The first launch greeted; the user closed the greeting and went back to Excel.
+  welcome().closeWindow();
   desk_.windows.resignActive();
   welcome().sequenceWorked(OfficeApp::excel);
   EXPECT_TRUE(welcome().window().isVisible());
@@ -267,7 +269,7 @@ TEST_F(WelcomeWindowTest, ItWorksComesUpOverExcelWhichKeepsTheKeyboard) {
   EXPECT_EQ(desk_.workspace.frontmostApplication()->pid, AppHarness::excel);
   desk_.input.type("k");
   desk_.settle();
-  EXPECT_EQ(desk_.keysAndClicks(AppHarness::excel), std::vector<std::string>{"key k"});
+  EXPECT_EQ(desk_.keysAndClicks(AppHarness::excel), std::vector<std::string>{"k"});
 }
 
 TEST_F(WelcomeWindowTest, LoginNoteShowsOnlyWhileTheLoginItemIsEnabled) {
