@@ -166,8 +166,7 @@ TEST(ProgramTest, DiskImageLaunchAsksAndEndsOnTheAnswer) {
 // first sequence that worked, over Excel, which keeps the keyboard.
 TEST(ProgramTest, PlaysAFirstDay) {
   testing::TemporaryFolder home;
-  Program program({"--home", home.path().string(), "--script",
-                   std::string(VELMORA_FIXTURES) + "/../../examples/first-day.txt"});
+  Program program({"--home", home.path().string(), "--script", VELMORA_EXAMPLES "/first-day.txt"});
   program.closeInput();
   ASSERT_EQ(program.wait(), 0) << program.output;
   const std::string& output = program.output;
@@ -204,6 +203,24 @@ TEST(ProgramTest, PlaysAFirstDay) {
            "and type H O I to fit the columns to their contents."))
       << output;
   EXPECT_TRUE(next("> type k\n  Microsoft Excel received k")) << output;
+}
+
+TEST(ProgramTest, WholeApplicationExamplePlaysAFirstLaunchToTheQuit) {
+  testing::TemporaryFolder home;
+  const std::string picture = (home.path() / "screen.png").string();
+  Program program({"--home", home.path().string(), "--script",
+                   VELMORA_EXAMPLES "/whole-application.txt", "--png", picture});
+  program.closeInput();
+  EXPECT_EQ(program.wait(), 0) << program.output;
+  const std::string& out = program.output;
+  const auto withoutPermission = out.find("Velmora cannot work until Accessibility is on");
+  const auto lettersOn = out.find("✓ Letters on the ribbon");
+  const auto sum = out.find("Microsoft Excel received AXPress #Sum");
+  EXPECT_NE(withoutPermission, std::string::npos) << out;
+  EXPECT_LT(withoutPermission, lettersOn) << out;
+  EXPECT_LT(lettersOn, sum) << out;
+  EXPECT_NE(out.find("Velmora ended with status 0"), std::string::npos) << out;
+  EXPECT_TRUE(std::filesystem::exists(home.path() / "screen-menu-bar.png"));
 }
 
 }  // namespace
