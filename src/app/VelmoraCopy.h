@@ -44,7 +44,7 @@ class VelmoraCopy {
               ControllerServices controllerServices, SessionServices sessionServices,
               const ProcessInfo& process)
       : pid(processId),
-        firstSession(desk.defaults, calls),
+        firstSession(desk.defaults),
         updater(desk.updateFramework, bundle, desk.workspace),
         feedbackWindow(
             {desk.windows,
