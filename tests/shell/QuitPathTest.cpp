@@ -249,10 +249,10 @@ TEST(QuitPathTest, DidNotWorkChoosesGetHelpWhichCancelsTheQuitAndShowsTheFirstDa
   ASSERT_NE(d.question(), nullptr);
   ASSERT_NE(d.questionButton("Get Help"), nullptr);
   EXPECT_TRUE(d.questionButton("Get Help")->isEnabled());
-  d.desk.calls.clear();
   d.answer("", "Nothing shows in Word", "Get Help");
 
-  EXPECT_TRUE(d.desk.calls.contains("WelcomeWindow.showNotWorkingYet"));
+  EXPECT_TRUE(d.desk.delegate().welcome.window().isVisible());
+  EXPECT_EQ(d.desk.delegate().welcome.heading().text(), "Not working yet?");
   ASSERT_EQ(d.desk.http.pending.size(), 1u);
   const std::string body = d.desk.http.pending.front().request.body.value_or("");
   EXPECT_EQ(member(body, "message"), "It didn't work for me\n\nNothing shows in Word");
