@@ -73,7 +73,7 @@ std::string SigningKey::sign(const std::string& bytes) const {
   return base64(signature, size);
 }
 
-std::string makeArchive(const std::vector<ArchiveEntry>& entries, bool tarGz) {
+std::string makeArchive(const std::vector<ArchiveEntry>& entries, bool tarGz, bool stored) {
   std::unique_ptr<archive, decltype(&archive_write_free)> writer(archive_write_new(),
                                                                  archive_write_free);
   if (tarGz) {
@@ -81,8 +81,15 @@ std::string makeArchive(const std::vector<ArchiveEntry>& entries, bool tarGz) {
     archive_write_add_filter_gzip(writer.get());
   } else {
     archive_write_set_format_zip(writer.get());
+    if (stored) {
+      archive_write_set_options(writer.get(), "zip:compression=store");
+    }
   }
-  std::vector<char> buffer(16 << 20);
+  std::size_t bytes = std::size_t{1} << 20;
+  for (const ArchiveEntry& entry : entries) {
+    bytes += entry.contents.size() + entry.path.size() + 1024;
+  }
+  std::vector<char> buffer(bytes);
   std::size_t used = 0;
   archive_write_open_memory(writer.get(), buffer.data(), buffer.size(), &used);
   for (const ArchiveEntry& entry : entries) {
@@ -136,8 +143,7 @@ std::vector<ArchiveEntry> bundleEntries(const std::string& identifier, const std
       {folder + "/Contents/MacOS/velmora", "#!/bin/sh\necho \"Velmora " + displayVersion + "\"\n",
        Kind::file, "", 0755},
       {folder + "/Contents/Resources/", "", Kind::folder, "", 0755},
-      {folder + "/Contents/Resources/readme.txt", "resources of " + version, Kind::file, "",
-       0644},
+      {folder + "/Contents/Resources/readme.txt", "resources of " + version, Kind::file, "", 0644},
   };
 }
 
@@ -183,6 +189,42 @@ std::string folderContents(const fs::path& folder) {
     text += name + ": " + bytes + "\n";
   }
   return text;
+}
+
+std::vector<ArchiveEntry> folderEntries(const fs::path& folder, const std::string& as) {
+  std::vector<ArchiveEntry> entries{{as + "/", "", ArchiveEntry::Kind::folder, "", 0755}};
+  std::vector<fs::path> paths(fs::recursive_directory_iterator(folder), {});
+  std::sort(paths.begin(), paths.end());
+  for (const fs::path& path : paths) {
+    const std::string name = as + "/" + fs::relative(path, folder).string();
+    const int mode = static_cast<int>(fs::symlink_status(path).permissions() & fs::perms::mask);
+    if (fs::is_symlink(path)) {
+      entries.push_back({name, "", ArchiveEntry::Kind::symlink, fs::read_symlink(path), 0777});
+    } else if (fs::is_directory(path)) {
+      entries.push_back({name + "/", "", ArchiveEntry::Kind::folder, "", mode});
+    } else {
+      std::ifstream file(path, std::ios::binary);
+      std::ostringstream bytes;
+      bytes << file.rdbuf();
+      entries.push_back({name, bytes.str(), ArchiveEntry::Kind::file, "", mode});
+    }
+  }
+  return entries;
+}
+
+std::string updateFeed(const std::vector<FeedEntry>& items) {
+  std::string xml =
+      "<?xml version=\"1.0\"?>\n<rss version=\"2.0\" "
+      "xmlns:u=\"https://velmora.example/xml/update-feed\"><channel><title>Velmora</title>\n";
+  for (const FeedEntry& item : items) {
+    xml += "<item><title>Velmora " + item.displayVersion + "</title><u:version>" + item.version +
+           "</u:version><u:displayVersion>" + item.displayVersion +
+           "</u:displayVersion><u:minimumSystemVersion>" + item.minimumSystemVersion +
+           "</u:minimumSystemVersion><enclosure url=\"" + item.address + "\" length=\"" +
+           std::to_string(item.length) + "\" type=\"application/zip\" u:signature=\"" +
+           item.signature + "\"/></item>\n";
+  }
+  return xml + "</channel></rss>\n";
 }
 
 }  // namespace velmora::testing
