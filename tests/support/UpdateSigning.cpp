@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -169,17 +170,45 @@ void writeEntries(const std::vector<ArchiveEntry>& entries, const fs::path& pare
   }
 }
 
-std::string folderContents(const fs::path& folder) {
+namespace {
+
+std::string bytesOf(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string sha256Of(const fs::path& file) {
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
+                                                                  EVP_MD_CTX_free);
+  EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr);
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> buffer(1 << 20);
+  while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+    EVP_DigestUpdate(context.get(), buffer.data(), static_cast<std::size_t>(in.gcount()));
+  }
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  EVP_DigestFinal_ex(context.get(), digest, &size);
+  std::string hex;
+  for (unsigned int i = 0; i < size; ++i) {
+    hex += "0123456789abcdef"[digest[i] >> 4];
+    hex += "0123456789abcdef"[digest[i] & 15];
+  }
+  return hex;
+}
+
+// Every entry of the folder by relative path, each file given by what `file` makes of it.
+std::string describeFolder(const fs::path& folder,
+                           const std::function<std::string(const fs::path&)>& file) {
   std::map<std::string, std::string> found;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
     const std::string name = fs::relative(entry.path(), folder).string();
     if (entry.is_symlink()) {
       found[name] = "-> " + fs::read_symlink(entry.path()).string();
     } else if (entry.is_regular_file()) {
-      std::ifstream file(entry.path(), std::ios::binary);
-      std::ostringstream bytes;
-      bytes << file.rdbuf();
-      found[name] = bytes.str();
+      found[name] = file(entry.path());
     } else if (entry.is_directory()) {
       found[name + "/"] = "";
     }
@@ -189,6 +218,19 @@ std::string folderContents(const fs::path& folder) {
     text += name + ": " + bytes + "\n";
   }
   return text;
+}
+
+}  // namespace
+
+std::string folderContents(const fs::path& folder) {
+  return describeFolder(folder, bytesOf);
+}
+
+std::string folderDigest(const fs::path& folder) {
+  return describeFolder(folder, [](const fs::path& file) {
+    return sha256Of(file) + " mode " +
+           std::to_string(static_cast<int>(fs::status(file).permissions() & fs::perms::mask));
+  });
 }
 
 std::vector<ArchiveEntry> folderEntries(const fs::path& folder, const std::string& as) {
@@ -203,10 +245,7 @@ std::vector<ArchiveEntry> folderEntries(const fs::path& folder, const std::strin
     } else if (fs::is_directory(path)) {
       entries.push_back({name + "/", "", ArchiveEntry::Kind::folder, "", mode});
     } else {
-      std::ifstream file(path, std::ios::binary);
-      std::ostringstream bytes;
-      bytes << file.rdbuf();
-      entries.push_back({name, bytes.str(), ArchiveEntry::Kind::file, "", mode});
+      entries.push_back({name, bytesOf(path), ArchiveEntry::Kind::file, "", mode});
     }
   }
   return entries;

@@ -67,5 +67,7 @@ void writeEntries(const std::vector<ArchiveEntry>& entries, const std::filesyste
 
 // Every file of the folder with its bytes, and every link with its target, by relative path.
 std::string folderContents(const std::filesystem::path& folder);
+// The same with each file's SHA-256 and mode in place of its bytes, for folders of large files.
+std::string folderDigest(const std::filesystem::path& folder);
 
 }  // namespace velmora::testing
