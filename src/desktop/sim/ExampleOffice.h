@@ -53,6 +53,9 @@ struct ExampleOptions {
   // The window in another language: what it shows for each British name it translates
   // (exampleLocalisedNames of ExampleBundle.h). Names it does not translate stay British.
   std::map<std::string, std::string> localised;
+  // Whether a press that opens a dialog returns only once the dialog has closed, as Office's own
+  // press does.
+  bool modalDialogs = true;
   // Excel: the title of a dialog already in front when the window is made ("Format Cells"), with
   // the id "dialog in front"; empty: none.
   std::string dialogInFront;
