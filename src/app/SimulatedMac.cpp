@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "desktop/MenuBarSnapshot.h"
 #include "desktop/ScreenSnapshot.h"
 #include "engine/Accessibility.h"
 #include "shell/MenuBarIcon.h"
@@ -164,6 +165,7 @@ void SimulatedMac::printMenuBar() {
   if (look != lastLook_) {
     std::cout << "  menu bar: " << look << "\n";
     lastLook_ = look;
+    saveMenuBar();
   }
 }
 
@@ -250,6 +252,22 @@ void SimulatedMac::printWhatArrived() {
     }
   }
   office_->clearEvents();
+}
+
+// Beside the screen's picture: "shot.png" gives "shot-menu-bar.png".
+void SimulatedMac::saveMenuBar() {
+  const auto items = statusBar_.items();
+  if (options_.png.empty() || items.empty()) {
+    return;
+  }
+  const std::filesystem::path screen = options_.png;
+  const std::filesystem::path file =
+      screen.parent_path() / (screen.stem().string() + "-menu-bar" + screen.extension().string());
+  if (desktop::saveMenuBarSnapshot(*items.front(), fonts_, 2, file)) {
+    std::cout << "  menu bar saved to " << file.string() << "\n";
+  } else {
+    std::cerr << "velmora: cannot write " << file.string() << "\n";
+  }
 }
 
 void SimulatedMac::saveScreen() {

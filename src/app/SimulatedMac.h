@@ -81,6 +81,7 @@ class SimulatedMac {
   void settle() { loops_.settle(); }
   void printWhatArrived();
   void saveScreen();
+  void saveMenuBar();
 
   const Options& options_;
   std::shared_ptr<desktop::SimulatedApplication> office_;
