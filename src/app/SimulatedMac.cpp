@@ -101,7 +101,7 @@ std::unique_ptr<VelmoraCopy> SimulatedMac::makeCopy(ProcessId pid, const Bundle&
       desk_, pid, bundle, termination,
       ControllerServices{input_, workspace_, accessibility_, defaults_, loops_.clock(),
                          loops_.main(), loops_.session(), shownBadges_, counts_},
-      SessionServices{accessibility_, keys_, loops_.clock(), beep_, globalQueue_, workspace_,
+      SessionServices{accessibility_, keys_, loops_.clock(), beep_, loops_.global(), workspace_,
                       localizations_},
       options_.process);
   copy->calls.onCall = [name](const std::string& call) {

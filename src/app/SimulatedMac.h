@@ -18,7 +18,6 @@
 #include "desktop/FileLocalizations.h"
 #include "desktop/HeadlessStatusBar.h"
 #include "desktop/HeadlessWindowSystem.h"
-#include "desktop/InlineExecutor.h"
 #include "desktop/PangoFonts.h"
 #include "desktop/PlistBundle.h"
 #include "desktop/PlistDefaults.h"
@@ -86,7 +85,6 @@ class SimulatedMac {
   const Options& options_;
   std::shared_ptr<desktop::SimulatedApplication> office_;
   Loops& loops_;
-  desktop::InlineExecutor globalQueue_;
   desktop::SimulatedAccessibility accessibility_;
   desktop::SimulatedWorkspace workspace_{loops_.main()};
   desktop::FileLocalizations localizations_;
