@@ -84,8 +84,9 @@ class UpdateProgramTest : public ::testing::Test {
     installedBefore_ = testing::folderDigest(installed());
   }
 
-  // A newer build of the installed copy, signed with the test's key, offered by the feed.
-  void publishNewerBuild() {
+  // A newer build of the installed copy, signed with the test's key (or a signature of other
+  // bytes), offered by the feed.
+  void publishNewerBuild(bool signedRight = true) {
     testing::TemporaryFolder staging;
     const fs::path newer = staging.path() / "Velmora.app";
     fs::copy(installed(), newer, fs::copy_options::recursive);
@@ -97,7 +98,7 @@ class UpdateProgramTest : public ::testing::Test {
     served_["/Velmora-99.0.zip"] = archive;
     served_["/feed.xml"] =
         testing::updateFeed({{"9900", "99.0", "13.0", server_.address("/Velmora-99.0.zip"),
-                              archive.size(), key_.sign(archive)}});
+                              archive.size(), key_.sign(signedRight ? archive : archive + "!")}});
   }
 
   testing::RunningProgram launch() {
@@ -196,6 +197,24 @@ TEST_F(UpdateProgramTest, APlaceholderKeyChecksOnlyAtTheUsersRequestAndInstallsN
   program.write("quit\n");
   program.closeInput();
   EXPECT_EQ(program.wait(), 0) << program.output;
+  EXPECT_EQ(testing::folderDigest(installed()), installedBefore_);
+  EXPECT_EQ(besideTheBundle(), std::vector<fs::path>{});
+}
+
+TEST_F(UpdateProgramTest, AnArchiveWithAWrongSignatureIsRefusedInTheFrameworksWindow) {
+  trustTheTestKey();
+  publishNewerBuild(false);
+  auto program = launch();
+  ASSERT_TRUE(program.waitFor("is in front")) << program.output;
+  program.write("wait 61s\n");
+  ASSERT_TRUE(program.waitFor("alert: Velmora could not be updated")) << program.output;
+  EXPECT_TRUE(requested("/Velmora-99.0.zip"));
+  program.write("answer OK\nswitch to Safari\nopen menu\nquit\n");
+  program.closeInput();
+  EXPECT_EQ(program.wait(), 0) << program.output;
+  EXPECT_NE(program.output.find("  Check for Updates…\n"), std::string::npos) << program.output;
+  EXPECT_EQ(program.output.find("relaunches"), std::string::npos) << program.output;
+  EXPECT_EQ(program.output.find("installed Velmora"), std::string::npos) << program.output;
   EXPECT_EQ(testing::folderDigest(installed()), installedBefore_);
   EXPECT_EQ(besideTheBundle(), std::vector<fs::path>{});
 }
