@@ -43,6 +43,7 @@ SimulatedMac::SimulatedMac(const Options& options,
     : options_(options), office_(std::move(office)), loops_(loops) {
   display_.setReducesMotion(true);  // a printed run has no time for fades
   windows_.moveMouse({720, 450});
+  windows_.setScreens(&screens_);  // windows shown for the first time are centred on it
   accessibility_.add(office_);
   accessibility_.setTrusted(false);  // a new Mac has not granted the permission yet
   const RunningApplication& process = office_->process();
@@ -153,6 +154,7 @@ void SimulatedMac::report() {
   }
   printMenuBar();
   printUpdatesItem();
+  printWelcome();
   printWhatArrived();
 }
 
@@ -207,7 +209,7 @@ bool SimulatedMac::act(const ScriptAction& action) {
   using Actions = bool (SimulatedMac::*)(const ScriptAction&);
   // The keyboard's actions come last: any unknown word with a "+" is tried as a chord.
   static constexpr Actions groups[] = {&SimulatedMac::menuBarAction, &SimulatedMac::deskAction,
-                                       &SimulatedMac::keyboardAction};
+                                       &SimulatedMac::welcomeAction, &SimulatedMac::keyboardAction};
   for (Actions group : groups) {
     if ((this->*group)(action)) {
       return true;

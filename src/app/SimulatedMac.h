@@ -73,6 +73,9 @@ class SimulatedMac {
   bool menuBarAction(const ScriptAction& action);
   bool deskAction(const ScriptAction& action);
   bool keyboardAction(const ScriptAction& action);
+  bool welcomeAction(const ScriptAction& action);
+  // Prints what the welcome window shows when that changed.
+  void printWelcome();
   bool pressWithModifiers(const std::string& chord);
   bool type(const std::string& text);
   void launchSecondCopy(const std::string& path);
@@ -129,6 +132,7 @@ class SimulatedMac {
   std::map<ProcessId, std::size_t> eventsSeen_;
   std::string lastLook_;
   std::string lastUpdatesItem_;
+  std::string lastWelcome_;
   int promptsSeen_ = 0;
 };
 
