@@ -18,8 +18,7 @@ struct Options {
   bool realTime = false;
   // Where usage reports and feedback go: the maker's service unless given.
   std::string service;
-  // A file of certificate authorities trusted instead of the system's.
-  std::string certificateAuthorities;
+  std::string certificateAuthorities;  // a file of the authorities HTTPS trusts instead
   ProcessInfo process;
 };
 

@@ -10,10 +10,11 @@
 #include "app/Loops.h"
 #include "app/Options.h"
 #include "app/PrintingServices.h"
-#include "app/ProgramHttp.h"
+#include "app/ProgramUpdates.h"
 #include "app/ProgramUsage.h"
 #include "app/ScriptWords.h"
 #include "app/VelmoraCopy.h"
+#include "desktop/CurlHttp.h"
 #include "desktop/DesktopApplication.h"
 #include "desktop/FileLocalizations.h"
 #include "desktop/HeadlessStatusBar.h"
@@ -33,7 +34,6 @@
 #include "desktop/sim/SimulatedInput.h"
 #include "desktop/sim/SimulatedScreens.h"
 #include "desktop/sim/SimulatedTerminationSignal.h"
-#include "desktop/sim/SimulatedUpdateFramework.h"
 #include "desktop/sim/SimulatedWorkspace.h"
 #include "engine/Overlay.h"
 #include "reporting/Usage.h"
@@ -48,6 +48,7 @@ class SimulatedMac {
  public:
   SimulatedMac(const Options& options, std::shared_ptr<desktop::SimulatedApplication> office,
                Loops& loops, TerminationSignal& termination);
+  ~SimulatedMac();
   SimulatedMac(const SimulatedMac&) = delete;
   SimulatedMac& operator=(const SimulatedMac&) = delete;
 
@@ -60,11 +61,16 @@ class SimulatedMac {
   desktop::DesktopApplication& application() { return velmora_->application; }
   // Prints what the last actions set off.
   void report();
+  // The bundle to start anew once Velmora has ended, when the update framework asked for it.
+  const std::optional<std::filesystem::path>& relaunchBundle() const {
+    return updates_.relaunchBundle();
+  }
 
  private:
   std::unique_ptr<VelmoraCopy> makeCopy(ProcessId pid, const Bundle& bundle,
                                         TerminationSignal& termination, const std::string& name);
   void printMenuBar();
+  void printUpdatesItem();
   // Each group of script actions does the line and answers true, or answers false for a line it
   // does not know. A new group goes in a file of its own and in the list in act().
   bool act(const ScriptAction& action);
@@ -78,67 +84,75 @@ class SimulatedMac {
   bool type(const std::string& text);
   void launchSecondCopy(const std::string& path);
   void passTime(std::chrono::nanoseconds duration);
-  // Runs what the last actions set off; a report or message on its way is answered first, so that
-  // what its answer sets off is printed where it was sent.
-  void settle() {
-    loops_.settle();
-    while (http_.waiting() > 0 && loops_.waitFor([this] { return http_.waiting() == 0; })) {
-    }
-  }
-  void printWhatArrived();
-  void saveScreen();
-  void saveMenuBar();
+  void settle() { loops_.settle(); }
+} void printWhatArrived();
+void saveScreen();
+void saveMenuBar();
 
-  const Options& options_;
-  std::shared_ptr<desktop::SimulatedApplication> office_;
-  Loops& loops_;
-  desktop::SimulatedAccessibility accessibility_;
-  desktop::SimulatedWorkspace workspace_{loops_.main()};
-  desktop::FileLocalizations localizations_;
-  desktop::SimulatedInput input_{workspace_, accessibility_, loops_.clock()};
-  desktop::ClockUptime uptime_{loops_.clock()};
-  PrintingKeys keys_{accessibility_, workspace_};
-  PrintingBeep beep_;
-  desktop::PangoFonts fonts_;
-  // One screen with a menu bar of 25 points and the Dock hidden.
-  desktop::SimulatedScreens screens_{{{{0, 0, 1440, 900}, 1, {0, 0, 1440, 875}}}};
-  desktop::SimulatedDisplaySettings display_;
-  desktop::HeadlessWindowSystem windows_{loops_.mainTimers(), loops_.main(), display_, fonts_};
-  desktop::HeadlessStatusBar statusBar_;
-  desktop::ScriptedAlerts alerts_{loops_.main()};
-  desktop::RecordingSharingPicker sharing_;
-  desktop::PlistBundle bundle_{
-      desktop::PlistBundle::mainBundle(desktop::PlistBundle::executablePath())};
-  BundleAt launchedBundle_{
-      bundle_, options_.launchedFrom.empty() ? bundle_.bundlePath() : options_.launchedFrom};
-  desktop::PlistDefaults defaults_{configFolder(options_) / "velmora",
-                                   bundle_.bundleIdentifier().value_or("velmora")};
-  desktop::XdgLoginItems xdgLoginItems_{configFolder(options_), "velmora",
-                                        bundle_.bundlePath() + "/Contents/MacOS/velmora"};
-  PrintingLoginItems loginItems_{xdgLoginItems_};
-  Overlay overlay_{windows_, screens_, display_, defaults_, fonts_};
-  PrintingOverlay shownBadges_{overlay_, [this] { saveScreen(); }};
-  desktop::PlistBundleLoader bundleLoader_;
-  ProgramHttp http_{loops_.main(), certificateAuthorities(options_)};
-  FeedbackSources feedbackSources_{
-      bundle_, desktop::simulatedMacOSVersion, workspace_, bundleLoader_, http_, options_.service};
-  std::unique_ptr<Usage> usage_ =
-      makeUsage(defaults_, feedbackSources_, diagnosticReports(options_));
-  PrintingCounts counts_{*usage_};
-  desktop::SimulatedUpdateFramework updates_;
-  Desk desk_{
-      statusBar_,    workspace_, accessibility_,  loginItems_, defaults_,
-      loops_,        alerts_,    sharing_,        windows_,    screens_,
-      input_,        uptime_,    *usage_,         updates_,    desktop::simulatedMacOSVersion,
-      bundleLoader_, http_,      options_.service};
-  std::unique_ptr<VelmoraCopy> velmora_;
-  std::unique_ptr<BundleAt> secondBundle_;
-  desktop::SimulatedTerminationSignal secondTermination_{loops_.main()};
-  std::unique_ptr<VelmoraCopy> secondCopy_;
-  std::map<ProcessId, std::size_t> eventsSeen_;
-  std::string lastLook_;
-  std::string lastWelcome_;
-  int promptsSeen_ = 0;
+const Options& options_;
+std::shared_ptr<desktop::SimulatedApplication> office_;
+Loops& loops_;
+desktop::SimulatedAccessibility accessibility_;
+desktop::SimulatedWorkspace workspace_{loops_.main()};
+desktop::FileLocalizations localizations_;
+desktop::SimulatedInput input_{workspace_, accessibility_, loops_.clock()};
+desktop::ClockUptime uptime_{loops_.clock()};
+PrintingKeys keys_{accessibility_, workspace_};
+PrintingBeep beep_;
+desktop::PangoFonts fonts_;
+// One screen with a menu bar of 25 points and the Dock hidden.
+desktop::SimulatedScreens screens_{{{{0, 0, 1440, 900}, 1, {0, 0, 1440, 875}}}};
+desktop::SimulatedDisplaySettings display_;
+desktop::HeadlessWindowSystem windows_{loops_.mainTimers(), loops_.main(), display_, fonts_};
+desktop::HeadlessStatusBar statusBar_;
+desktop::ScriptedAlerts alerts_{loops_.main()};
+desktop::RecordingSharingPicker sharing_;
+desktop::PlistBundle bundle_{
+    desktop::PlistBundle::mainBundle(desktop::PlistBundle::executablePath())};
+BundleAt launchedBundle_{
+    bundle_, options_.launchedFrom.empty() ? bundle_.bundlePath() : options_.launchedFrom};
+desktop::PlistDefaults defaults_{configFolder(options_) / "velmora",
+                                 bundle_.bundleIdentifier().value_or("velmora")};
+desktop::XdgLoginItems xdgLoginItems_{configFolder(options_), "velmora",
+                                      bundle_.bundlePath() + "/Contents/MacOS/velmora"};
+PrintingLoginItems loginItems_{xdgLoginItems_};
+Overlay overlay_{windows_, screens_, display_, defaults_, fonts_};
+PrintingOverlay shownBadges_{overlay_, [this] { saveScreen(); }};
+desktop::PlistBundleLoader bundleLoader_;
+// Usage reports and feedback; in simulated time the program waits for their answers.
+desktop::CurlHttp http_{loops_.main(), certificateAuthorities(options_)};
+FeedbackSources feedbackSources_{
+    bundle_, desktop::simulatedMacOSVersion, workspace_, bundleLoader_, http_, options_.service};
+std::unique_ptr<Usage> usage_ = makeUsage(defaults_, feedbackSources_, diagnosticReports(options_));
+PrintingCounts counts_{*usage_};
+ProgramUpdates updates_{bundle_, loops_, alerts_, defaults_, options_.certificateAuthorities};
+Desk desk_{statusBar_,
+           workspace_,
+           accessibility_,
+           loginItems_,
+           defaults_,
+           loops_,
+           alerts_,
+           sharing_,
+           windows_,
+           screens_,
+           input_,
+           uptime_,
+           *usage_,
+           updates_.framework(),
+           desktop::simulatedMacOSVersion,
+           bundleLoader_,
+           http_,
+           options_.service};
+std::unique_ptr<VelmoraCopy> velmora_;
+std::unique_ptr<BundleAt> secondBundle_;
+desktop::SimulatedTerminationSignal secondTermination_{loops_.main()};
+std::unique_ptr<VelmoraCopy> secondCopy_;
+std::map<ProcessId, std::size_t> eventsSeen_;
+std::string lastLook_;
+std::string lastUpdatesItem_;
+std::string lastWelcome_;
+int promptsSeen_ = 0;
 };
 
 }  // namespace velmora::app
