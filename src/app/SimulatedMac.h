@@ -85,74 +85,75 @@ class SimulatedMac {
   void launchSecondCopy(const std::string& path);
   void passTime(std::chrono::nanoseconds duration);
   void settle() { loops_.settle(); }
-} void printWhatArrived();
-void saveScreen();
-void saveMenuBar();
+  void printWhatArrived();
+  void saveScreen();
+  void saveMenuBar();
 
-const Options& options_;
-std::shared_ptr<desktop::SimulatedApplication> office_;
-Loops& loops_;
-desktop::SimulatedAccessibility accessibility_;
-desktop::SimulatedWorkspace workspace_{loops_.main()};
-desktop::FileLocalizations localizations_;
-desktop::SimulatedInput input_{workspace_, accessibility_, loops_.clock()};
-desktop::ClockUptime uptime_{loops_.clock()};
-PrintingKeys keys_{accessibility_, workspace_};
-PrintingBeep beep_;
-desktop::PangoFonts fonts_;
-// One screen with a menu bar of 25 points and the Dock hidden.
-desktop::SimulatedScreens screens_{{{{0, 0, 1440, 900}, 1, {0, 0, 1440, 875}}}};
-desktop::SimulatedDisplaySettings display_;
-desktop::HeadlessWindowSystem windows_{loops_.mainTimers(), loops_.main(), display_, fonts_};
-desktop::HeadlessStatusBar statusBar_;
-desktop::ScriptedAlerts alerts_{loops_.main()};
-desktop::RecordingSharingPicker sharing_;
-desktop::PlistBundle bundle_{
-    desktop::PlistBundle::mainBundle(desktop::PlistBundle::executablePath())};
-BundleAt launchedBundle_{
-    bundle_, options_.launchedFrom.empty() ? bundle_.bundlePath() : options_.launchedFrom};
-desktop::PlistDefaults defaults_{configFolder(options_) / "velmora",
-                                 bundle_.bundleIdentifier().value_or("velmora")};
-desktop::XdgLoginItems xdgLoginItems_{configFolder(options_), "velmora",
-                                      bundle_.bundlePath() + "/Contents/MacOS/velmora"};
-PrintingLoginItems loginItems_{xdgLoginItems_};
-Overlay overlay_{windows_, screens_, display_, defaults_, fonts_};
-PrintingOverlay shownBadges_{overlay_, [this] { saveScreen(); }};
-desktop::PlistBundleLoader bundleLoader_;
-// Usage reports and feedback; in simulated time the program waits for their answers.
-desktop::CurlHttp http_{loops_.main(), certificateAuthorities(options_)};
-FeedbackSources feedbackSources_{
-    bundle_, desktop::simulatedMacOSVersion, workspace_, bundleLoader_, http_, options_.service};
-std::unique_ptr<Usage> usage_ = makeUsage(defaults_, feedbackSources_, diagnosticReports(options_));
-PrintingCounts counts_{*usage_};
-ProgramUpdates updates_{bundle_, loops_, alerts_, defaults_, options_.certificateAuthorities};
-Desk desk_{statusBar_,
-           workspace_,
-           accessibility_,
-           loginItems_,
-           defaults_,
-           loops_,
-           alerts_,
-           sharing_,
-           windows_,
-           screens_,
-           input_,
-           uptime_,
-           *usage_,
-           updates_.framework(),
-           desktop::simulatedMacOSVersion,
-           bundleLoader_,
-           http_,
-           options_.service};
-std::unique_ptr<VelmoraCopy> velmora_;
-std::unique_ptr<BundleAt> secondBundle_;
-desktop::SimulatedTerminationSignal secondTermination_{loops_.main()};
-std::unique_ptr<VelmoraCopy> secondCopy_;
-std::map<ProcessId, std::size_t> eventsSeen_;
-std::string lastLook_;
-std::string lastUpdatesItem_;
-std::string lastWelcome_;
-int promptsSeen_ = 0;
+  const Options& options_;
+  std::shared_ptr<desktop::SimulatedApplication> office_;
+  Loops& loops_;
+  desktop::SimulatedAccessibility accessibility_;
+  desktop::SimulatedWorkspace workspace_{loops_.main()};
+  desktop::FileLocalizations localizations_;
+  desktop::SimulatedInput input_{workspace_, accessibility_, loops_.clock()};
+  desktop::ClockUptime uptime_{loops_.clock()};
+  PrintingKeys keys_{accessibility_, workspace_};
+  PrintingBeep beep_;
+  desktop::PangoFonts fonts_;
+  // One screen with a menu bar of 25 points and the Dock hidden.
+  desktop::SimulatedScreens screens_{{{{0, 0, 1440, 900}, 1, {0, 0, 1440, 875}}}};
+  desktop::SimulatedDisplaySettings display_;
+  desktop::HeadlessWindowSystem windows_{loops_.mainTimers(), loops_.main(), display_, fonts_};
+  desktop::HeadlessStatusBar statusBar_;
+  desktop::ScriptedAlerts alerts_{loops_.main()};
+  desktop::RecordingSharingPicker sharing_;
+  desktop::PlistBundle bundle_{
+      desktop::PlistBundle::mainBundle(desktop::PlistBundle::executablePath())};
+  BundleAt launchedBundle_{
+      bundle_, options_.launchedFrom.empty() ? bundle_.bundlePath() : options_.launchedFrom};
+  desktop::PlistDefaults defaults_{configFolder(options_) / "velmora",
+                                   bundle_.bundleIdentifier().value_or("velmora")};
+  desktop::XdgLoginItems xdgLoginItems_{configFolder(options_), "velmora",
+                                        bundle_.bundlePath() + "/Contents/MacOS/velmora"};
+  PrintingLoginItems loginItems_{xdgLoginItems_};
+  Overlay overlay_{windows_, screens_, display_, defaults_, fonts_};
+  PrintingOverlay shownBadges_{overlay_, [this] { saveScreen(); }};
+  desktop::PlistBundleLoader bundleLoader_;
+  // Usage reports and feedback; in simulated time the program waits for their answers.
+  desktop::CurlHttp http_{loops_.main(), certificateAuthorities(options_)};
+  FeedbackSources feedbackSources_{
+      bundle_, desktop::simulatedMacOSVersion, workspace_, bundleLoader_, http_, options_.service};
+  std::unique_ptr<Usage> usage_ =
+      makeUsage(defaults_, feedbackSources_, diagnosticReports(options_));
+  PrintingCounts counts_{*usage_};
+  ProgramUpdates updates_{bundle_, loops_, alerts_, defaults_, options_.certificateAuthorities};
+  Desk desk_{statusBar_,
+             workspace_,
+             accessibility_,
+             loginItems_,
+             defaults_,
+             loops_,
+             alerts_,
+             sharing_,
+             windows_,
+             screens_,
+             input_,
+             uptime_,
+             *usage_,
+             updates_.framework(),
+             desktop::simulatedMacOSVersion,
+             bundleLoader_,
+             http_,
+             options_.service};
+  std::unique_ptr<VelmoraCopy> velmora_;
+  std::unique_ptr<BundleAt> secondBundle_;
+  desktop::SimulatedTerminationSignal secondTermination_{loops_.main()};
+  std::unique_ptr<VelmoraCopy> secondCopy_;
+  std::map<ProcessId, std::size_t> eventsSeen_;
+  std::string lastLook_;
+  std::string lastUpdatesItem_;
+  std::string lastWelcome_;
+  int promptsSeen_ = 0;
 };
 
 }  // namespace velmora::app
