@@ -57,7 +57,8 @@ class SimulatedTime final : public Loops {
     do {
       while (sessionQueue_.runPending() + mainLoop_.runPending() > 0) {
       }
-    } while (waitedForOutsideWork());
+      // An answer that came before its work was seen to end is already waiting on the loop.
+    } while (waitedForOutsideWork() || mainLoop_.runPending() > 0);
   }
   void passTime(std::chrono::nanoseconds duration) override {
     mainLoop_.advance(duration);
