@@ -87,6 +87,9 @@ class SimulatedMac {
   void settle() { loops_.settle(); }
   void printWhatArrived();
   void saveScreen();
+  // With --calls: the Accessibility calls the Office application received since the last letters
+  // were shown, by kind.
+  void printCalls();
   void saveMenuBar();
 
   const Options& options_;
@@ -117,7 +120,10 @@ class SimulatedMac {
                                         bundle_.bundlePath() + "/Contents/MacOS/velmora"};
   PrintingLoginItems loginItems_{xdgLoginItems_};
   Overlay overlay_{windows_, screens_, display_, defaults_, fonts_};
-  PrintingOverlay shownBadges_{overlay_, [this] { saveScreen(); }};
+  PrintingOverlay shownBadges_{overlay_, [this] {
+                                 saveScreen();
+                                 printCalls();
+                               }};
   desktop::PlistBundleLoader bundleLoader_;
   // Usage reports and feedback; in simulated time the program waits for their answers.
   desktop::CurlHttp http_{loops_.main(), certificateAuthorities(options_)};
