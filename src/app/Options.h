@@ -16,12 +16,9 @@ struct Options {
   std::string home;
   std::string launchedFrom;
   bool realTime = false;
-<<<<<<< HEAD
+  bool calls = false;  // print the Accessibility calls each level cost
   // Where usage reports and feedback go: the maker's service unless given.
   std::string service;
-=======
-  bool calls = false;                  // print the Accessibility calls each level cost
->>>>>>> main
   std::string certificateAuthorities;  // a file of the authorities HTTPS trusts instead
   ProcessInfo process;
 };
