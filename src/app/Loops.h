@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "desktop/AsioRunLoop.h"
 #include "desktop/GlobalQueue.h"
@@ -30,10 +31,11 @@ class Loops {
   virtual void settle() = 0;
   // Lets the time pass on the main loop (simulated time only; real time passes by itself).
   virtual void passTime(std::chrono::nanoseconds duration) = 0;
-  // Simulated time: runs the main loop's work as it comes from outside (the network's answers,
-  // in real time) until `done` holds, then settles; false when it did not hold within a minute
-  // and a half. Real time: the loop runs by itself, so this only answers `done`.
-  virtual bool waitFor(const std::function<bool()>& done) = 0;
+  // Work outside the program whose answers come on the main loop, such as the network's: `wait`
+  // waits for it and answers whether there was any. In simulated time the program waits for it
+  // whenever it settles, so that the answers come at once, as the simulated Office's do; several
+  // may be given, and an empty `wait` forgets them all. Real time needs no waiting.
+  virtual void awaitOutsideWork(std::function<bool()> wait) { (void)wait; }
 };
 
 // Simulated time: a clock that moves only when told, the main loop turned by hand, and the
@@ -52,20 +54,35 @@ class SimulatedTime final : public Loops {
   // Inline, so that a press happens at a known point of the printed run.
   Executor& global() override { return globalQueue_; }
   void settle() override {
-    while (sessionQueue_.runPending() + mainLoop_.runPending() > 0) {
-    }
+    do {
+      while (sessionQueue_.runPending() + mainLoop_.runPending() > 0) {
+      }
+      // An answer that came before its work was seen to end is already waiting on the loop.
+    } while (waitedForOutsideWork() || mainLoop_.runPending() > 0);
   }
   void passTime(std::chrono::nanoseconds duration) override {
     mainLoop_.advance(duration);
     settle();
   }
-  bool waitFor(const std::function<bool()>& done) override {
-    const bool held = mainLoop_.runUntil(done, std::chrono::seconds(90));
-    settle();
-    return held;
+  void awaitOutsideWork(std::function<bool()> wait) override {
+    if (wait) {
+      outsideWork_.push_back(std::move(wait));
+    } else {
+      outsideWork_.clear();
+    }
   }
 
  private:
+  // Waits for all the outside work; whether there was any.
+  bool waitedForOutsideWork() {
+    bool waited = false;
+    for (const auto& wait : outsideWork_) {
+      waited = wait() || waited;
+    }
+    return waited;
+  }
+
+  std::vector<std::function<bool()>> outsideWork_;
   desktop::ManualClock clock_;
   desktop::ManualRunLoop mainLoop_{&clock_};
   desktop::ManualRunLoop sessionQueue_;
@@ -84,7 +101,6 @@ class RealTime final : public Loops {
   Executor& global() override { return globalQueue_; }
   void settle() override {}
   void passTime(std::chrono::nanoseconds) override {}
-  bool waitFor(const std::function<bool()>& done) override { return done(); }
 
   desktop::AsioRunLoop& loop() { return mainLoop_; }
   desktop::SerialQueue& sessionQueue() { return sessionQueue_; }

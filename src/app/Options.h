@@ -16,10 +16,10 @@ struct Options {
   std::string home;
   std::string launchedFrom;
   bool realTime = false;
+  bool calls = false;  // print the Accessibility calls each level cost
   // Where usage reports and feedback go: the maker's service unless given.
   std::string service;
-  // A file of certificate authorities trusted instead of the system's.
-  std::string certificateAuthorities;
+  std::string certificateAuthorities;  // a file of the authorities HTTPS trusts instead
   ProcessInfo process;
 };
 

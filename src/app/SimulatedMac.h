@@ -10,10 +10,11 @@
 #include "app/Loops.h"
 #include "app/Options.h"
 #include "app/PrintingServices.h"
-#include "app/ProgramHttp.h"
+#include "app/ProgramUpdates.h"
 #include "app/ProgramUsage.h"
 #include "app/ScriptWords.h"
 #include "app/VelmoraCopy.h"
+#include "desktop/CurlHttp.h"
 #include "desktop/DesktopApplication.h"
 #include "desktop/FileLocalizations.h"
 #include "desktop/HeadlessStatusBar.h"
@@ -33,7 +34,6 @@
 #include "desktop/sim/SimulatedInput.h"
 #include "desktop/sim/SimulatedScreens.h"
 #include "desktop/sim/SimulatedTerminationSignal.h"
-#include "desktop/sim/SimulatedUpdateFramework.h"
 #include "desktop/sim/SimulatedWorkspace.h"
 #include "engine/Overlay.h"
 #include "reporting/Usage.h"
@@ -51,6 +51,7 @@ class SimulatedMac {
  public:
   SimulatedMac(const Options& options, std::shared_ptr<desktop::SimulatedApplication> office,
                Loops& loops, TerminationSignal& termination);
+  ~SimulatedMac();
   SimulatedMac(const SimulatedMac&) = delete;
   SimulatedMac& operator=(const SimulatedMac&) = delete;
 
@@ -65,11 +66,16 @@ class SimulatedMac {
   void report();
   // At the end of a script: a quit under way (its question answered) ends, as its time passes.
   void letQuitEnd();
+  // The bundle to start anew once Velmora has ended, when the update framework asked for it.
+  const std::optional<std::filesystem::path>& relaunchBundle() const {
+    return updates_.relaunchBundle();
+  }
 
  private:
   std::unique_ptr<VelmoraCopy> makeCopy(ProcessId pid, const Bundle& bundle,
                                         TerminationSignal& termination, const std::string& name);
   void printMenuBar();
+  void printUpdatesItem();
   // Each group of script actions does the line and answers true, or answers false for a line it
   // does not know. A new group goes in a file of its own and in the list in act().
   bool act(const ScriptAction& action);
@@ -84,15 +90,12 @@ class SimulatedMac {
   bool type(const std::string& text);
   void launchSecondCopy(const std::string& path);
   void passTime(std::chrono::nanoseconds duration);
-  // Runs what the last actions set off; a report or message on its way is answered first, so that
-  // what its answer sets off is printed where it was sent.
-  void settle() {
-    loops_.settle();
-    while (http_.waiting() > 0 && loops_.waitFor([this] { return http_.waiting() == 0; })) {
-    }
-  }
+  void settle() { loops_.settle(); }
   void printWhatArrived();
   void saveScreen();
+  // With --calls: the Accessibility calls the Office application received since the last letters
+  // were shown, by kind.
+  void printCalls();
   void saveMenuBar();
 
   const Options& options_;
@@ -123,26 +126,44 @@ class SimulatedMac {
                                         bundle_.bundlePath() + "/Contents/MacOS/velmora"};
   PrintingLoginItems loginItems_{xdgLoginItems_};
   Overlay overlay_{windows_, screens_, display_, defaults_, fonts_};
-  PrintingOverlay shownBadges_{overlay_, [this] { saveScreen(); }};
+  PrintingOverlay shownBadges_{overlay_, [this] {
+                                 saveScreen();
+                                 printCalls();
+                               }};
   desktop::PlistBundleLoader bundleLoader_;
-  ProgramHttp http_{loops_.main(), certificateAuthorities(options_)};
+  // Usage reports and feedback; in simulated time the program waits for their answers.
+  desktop::CurlHttp http_{loops_.main(), certificateAuthorities(options_)};
   FeedbackSources feedbackSources_{
       bundle_, desktop::simulatedMacOSVersion, workspace_, bundleLoader_, http_, options_.service};
   std::unique_ptr<Usage> usage_ =
       makeUsage(defaults_, feedbackSources_, diagnosticReports(options_));
   PrintingCounts counts_{*usage_};
-  desktop::SimulatedUpdateFramework updates_;
-  Desk desk_{
-      statusBar_,    workspace_, accessibility_,  loginItems_, defaults_,
-      loops_,        alerts_,    sharing_,        windows_,    screens_,
-      input_,        uptime_,    *usage_,         updates_,    desktop::simulatedMacOSVersion,
-      bundleLoader_, http_,      options_.service};
+  ProgramUpdates updates_{bundle_, loops_, alerts_, defaults_, options_.certificateAuthorities};
+  Desk desk_{statusBar_,
+             workspace_,
+             accessibility_,
+             loginItems_,
+             defaults_,
+             loops_,
+             alerts_,
+             sharing_,
+             windows_,
+             screens_,
+             input_,
+             uptime_,
+             *usage_,
+             updates_.framework(),
+             desktop::simulatedMacOSVersion,
+             bundleLoader_,
+             http_,
+             options_.service};
   std::unique_ptr<VelmoraCopy> velmora_;
   std::unique_ptr<BundleAt> secondBundle_;
   desktop::SimulatedTerminationSignal secondTermination_{loops_.main()};
   std::unique_ptr<VelmoraCopy> secondCopy_;
   std::map<ProcessId, std::size_t> eventsSeen_;
   std::string lastLook_;
+  std::string lastUpdatesItem_;
   std::string lastWelcome_;
   int promptsSeen_ = 0;
 };
