@@ -57,6 +57,10 @@ void HeadlessWindowSystem::activateIgnoringOtherApps() {
   ++activationCount_;
 }
 
+Color HeadlessWindowSystem::color(SystemColor color, Appearance appearance) const {
+  return systemColor(color, appearance);
+}
+
 std::optional<Screen> HeadlessWindowSystem::mainScreen() const {
   return screens_ != nullptr ? screens_->mainScreen() : std::nullopt;
 }

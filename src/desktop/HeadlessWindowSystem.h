@@ -35,6 +35,7 @@ class HeadlessWindowSystem final : public WindowSystem {
   std::shared_ptr<Button> makeButton(ButtonKind kind, std::string title) override;
   std::shared_ptr<StackView> makeStackView(StackOrientation orientation) override;
   void activateIgnoringOtherApps() override;
+  Color color(SystemColor color, Appearance appearance) const override;
 
   // Whether the program is the active application: since it last activated itself, until another
   // application was made active.
@@ -66,7 +67,7 @@ class HeadlessWindowSystem final : public WindowSystem {
   Timers& timers() const { return timers_; }
   Executor& mainThread() const { return mainThread_; }
   const DisplaySettings& display() const { return display_; }
-  const PangoFonts& fonts() const { return fonts_; }
+  const PangoFonts& fonts() const override { return fonts_; }
 
  private:
   friend class HeadlessWindow;

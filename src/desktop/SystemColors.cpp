@@ -12,6 +12,8 @@ Color lightColor(SystemColor color) {
       return Color::black(0.5);
     case SystemColor::tertiaryLabel:
       return Color::black(0.26);
+    case SystemColor::quaternaryLabel:
+      return Color::black(0.1);
     case SystemColor::systemRed:
       return {1, 0.231, 0.188, 1};
     case SystemColor::controlAccent:
@@ -20,6 +22,12 @@ Color lightColor(SystemColor color) {
       return Color::white(1);
     case SystemColor::windowBackground:
       return Color::white(0.925);
+    case SystemColor::controlBackground:
+      return Color::white(1);
+    case SystemColor::separator:
+      return Color::black(0.1);
+    case SystemColor::link:
+      return {0, 0.408, 0.855, 1};
   }
   return Color::black();
 }
@@ -32,6 +40,8 @@ Color darkColor(SystemColor color) {
       return Color::white(1, 0.55);
     case SystemColor::tertiaryLabel:
       return Color::white(1, 0.25);
+    case SystemColor::quaternaryLabel:
+      return Color::white(1, 0.1);
     case SystemColor::systemRed:
       return {1, 0.271, 0.227, 1};
     case SystemColor::controlAccent:
@@ -40,6 +50,12 @@ Color darkColor(SystemColor color) {
       return Color::white(0.118);
     case SystemColor::windowBackground:
       return Color::white(0.196);
+    case SystemColor::controlBackground:
+      return Color::white(0.118);
+    case SystemColor::separator:
+      return Color::white(1, 0.1);
+    case SystemColor::link:
+      return {0.255, 0.612, 1, 1};
   }
   return Color::white(1);
 }

@@ -3,10 +3,14 @@
 #include <memory>
 #include <string>
 
+#include "platform/Appearance.h"
 #include "platform/Button.h"
+#include "platform/Color.h"
+#include "platform/Fonts.h"
 #include "platform/Geometry.h"
 #include "platform/Label.h"
 #include "platform/StackView.h"
+#include "platform/SystemColor.h"
 #include "platform/TextField.h"
 #include "platform/TextView.h"
 #include "platform/VisualEffectView.h"
@@ -32,6 +36,11 @@ class WindowSystem {
   virtual ScrollableTextView makeScrollableTextView() = 0;
   virtual std::shared_ptr<Button> makeButton(ButtonKind kind, std::string title) = 0;
   virtual std::shared_ptr<StackView> makeStackView(StackOrientation orientation) = 0;
+
+  // The system font's measures, for views that set text themselves.
+  virtual const Fonts& fonts() const = 0;
+  // The colour of a purpose in an appearance, for views that draw themselves.
+  virtual Color color(SystemColor color, Appearance appearance) const = 0;
 
   // Makes this application the active one, even while another is in front.
   virtual void activateIgnoringOtherApps() = 0;

@@ -1,37 +1,60 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
 
 #include "platform/CallLog.h"
 #include "platform/UserDefaults.h"
 
 namespace velmora {
 
-// The first day after the first launch: when the first-day help is due and whether the first
-// sequence worked. For now it keeps only the start of the first session; the rest notes each call.
+// The first day after the first launch, kept in four small counters of the user defaults: when
+// the first-day help is due, whether a sequence was the very first that worked, and whether the
+// first day went badly. Nothing is kept in memory: every question reads the store anew. Main
+// thread only; the counters' read-modify-write relies on that.
 class FirstSession {
  public:
   using Time = std::chrono::system_clock::time_point;
 
-  FirstSession(UserDefaults& defaults, CallLog& calls) : defaults_(defaults), calls_(calls) {}
+  // The first day lasts this long from the first launch.
+  static constexpr std::chrono::seconds firstDay{86400};
+  // Starts on the first day, with nothing completed, until the help is offered.
+  static constexpr std::int64_t startsBeforeHelp = 3;
+  // Fewer completed sequences than this on the first day: it did not work.
+  static constexpr std::int64_t runsThatWorked = 3;
 
-  // Stores the start of the first session under "firstSessionStart".
-  void begin(Time now) {
-    defaults_.set("firstSessionStart", PropertyValue{PropertyDate{now}});
-    calls_.record("FirstSession.begin");
-  }
-  bool sequenceStarted(Time /*now*/) {
-    calls_.record("FirstSession.sequenceStarted");
-    return false;
-  }
-  bool sequenceRan() {
-    calls_.record("FirstSession.sequenceRan");
-    return false;
-  }
+  explicit FirstSession(UserDefaults& defaults) : defaults_(defaults) {}
+  // The composition root still passes the call log the stand-in kept.
+  FirstSession(UserDefaults& defaults, CallLog& /*calls*/) : defaults_(defaults) {}
+  FirstSession(const FirstSession&) = delete;
+  FirstSession& operator=(const FirstSession&) = delete;
+
+  // The program's one instance over the standard user defaults, made on first use by the maker
+  // given to makeSharedWith().
+  static FirstSession& shared();
+  static void makeSharedWith(std::function<std::unique_ptr<FirstSession>()> make);
+
+  // Stores the moment of the first launch under "firstSessionStart".
+  void begin(Time now);
+  // Counts a sequence start on the first day; true once, at the third start of the first day
+  // while no sequence has completed: the first-day help is due now.
+  bool sequenceStarted(Time now);
+  // Counts a completed sequence (on any day, once there was a first launch); true when it was
+  // the first.
+  bool sequenceRan();
+  // True while the first day lasts and fewer than three sequences completed.
+  bool didNotWork(Time now) const;
 
  private:
+  // "firstSessionStart" when it holds a date; a value of another type counts as absent.
+  std::optional<Time> start() const;
+  bool isFirstDay(Time now) const;
+  std::int64_t count(const char* key) const;
+  void addOne(const char* key);
+
   UserDefaults& defaults_;
-  CallLog& calls_;
 };
 
 }  // namespace velmora

@@ -161,5 +161,23 @@ TEST(ProgramTest, DiskImageLaunchAsksAndEndsOnTheAnswer) {
   EXPECT_NE(program.output.find("Velmora ended with status 0"), std::string::npos);
 }
 
+TEST(ProgramTest, WholeApplicationExamplePlaysAFirstLaunchToTheQuit) {
+  testing::TemporaryFolder home;
+  const std::string picture = (home.path() / "screen.png").string();
+  Program program({"--home", home.path().string(), "--script",
+                   VELMORA_EXAMPLES "/whole-application.txt", "--png", picture});
+  program.closeInput();
+  EXPECT_EQ(program.wait(), 0) << program.output;
+  const std::string& out = program.output;
+  const auto withoutPermission = out.find("Velmora cannot work until Accessibility is on");
+  const auto lettersOn = out.find("✓ Letters on the ribbon");
+  const auto sum = out.find("Microsoft Excel received AXPress #Sum");
+  EXPECT_NE(withoutPermission, std::string::npos) << out;
+  EXPECT_LT(withoutPermission, lettersOn) << out;
+  EXPECT_LT(lettersOn, sum) << out;
+  EXPECT_NE(out.find("Velmora ended with status 0"), std::string::npos) << out;
+  EXPECT_TRUE(std::filesystem::exists(home.path() / "screen-menu-bar.png"));
+}
+
 }  // namespace
 }  // namespace velmora

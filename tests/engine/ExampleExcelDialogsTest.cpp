@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/Accessibility.h"
 #include "support/LevelText.h"
 #include "support/OfficeHarness.h"
 
@@ -107,6 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {"A", "V", "V"},
                     "Data Validation dialog",
                     {"1", "2", "3", "A", "B", "I", "D", "P", "C"}},
+        // Excel words this menu-bar command without the dots; its dialog is in front at once.
+        OpeningCase{"NewNameFromTheMenuBarWithoutDots",
+                    {"I", "N", "D"},
+                    "New Name dialog (2)",
+                    {"N", "S", "C", "R", "E"}},
         OpeningCase{"ADialogTheTableDoesNotKnow",
                     {"M", "M", "D"},
                     "New Name dialog",
@@ -122,6 +128,29 @@ TEST(ExampleExcelDialogs, ChoosingValuesInPasteSpecialKeepsTheDialogLettered) {
   EXPECT_EQ(screen.excel->events(), Texts{"AXPress #Paste Special dialog Values"});
   EXPECT_THAT(screen.excel->dump(), ::testing::HasSubstr("'Values' value=1"));
   ASSERT_TRUE(screen.level() && screen.level()->isDialog);
+}
+
+// Office's press of a command that opens a dialog returns only once the dialog has closed.
+TEST(ExampleExcelDialogs, ThePressOfADialogsCommandIsHeldWhileTheDialogIsOpen) {
+  for (const bool modal : {true, false}) {
+    OfficeHarness office;
+    desktop::ExampleOptions options;
+    options.modalDialogs = modal;
+    auto excel = office.example(OfficeApp::excel, options);
+    ASSERT_TRUE(excel);
+    ASSERT_TRUE(excel->open("Paste menu"));
+    const Element pasteSpecial = excel->element("Paste Special...", Seconds{1.0});
+
+    const auto pressed = pasteSpecial.node().perform(ax::press);
+    office.clock().advance(std::chrono::milliseconds(400));  // it comes late
+
+    EXPECT_TRUE(excel->isOnScreen("Paste Special dialog")) << modal;
+    if (modal) {
+      EXPECT_EQ(pressed, AccessibilityError::cannotComplete) << "held past the caller's time-out";
+    } else {
+      EXPECT_EQ(pressed, std::nullopt);
+    }
+  }
 }
 
 struct PaneCase {

@@ -205,6 +205,29 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      {"H", "B", "I", "A"},
                      {"AXShowMenu #Borders", "AXShowMenu #Line Colour", "AXPress #Automatic"}},
+        // A gallery shown in the ribbon: its first style takes the keyboard, then it opens whole.
+        SequenceCase{"GalleryInTheRibbon",
+                     withTabs({"Chart Design", "Format"}),
+                     {"J", "C", "S"},
+                     {"AXPress #Chart Design tab", "AXFocused AXButton desc='Style 1'",
+                      "AXShowMenu #Quick Styles"}},
+        SequenceCase{
+            "PensGallery",
+            {},
+            {"J", "I", "G"},
+            {"AXPress #Draw tab", "AXFocused AXButton desc='Style 1'", "AXShowMenu #Pens"}},
+        // A name is typed into its field, so the keyboard goes there and the sequence ends.
+        SequenceCase{"TextFieldInTheRibbon",
+                     withTabs({"Table"}),
+                     {"J", "T", "A"},
+                     {"AXPress #Table tab", "AXFocused #Table Name:"}},
+        SequenceCase{"ComboBoxInTheRibbon", {}, {"H", "F", "F"}, {"AXFocused #Font:"}},
+        // A pop-up button's menu hangs from the button.
+        SequenceCase{
+            "PopUpButtonMenu",
+            {},
+            {"P", "O", "L"},
+            {"AXPress #Page Layout tab", "AXShowMenu #Orientation (2)", "AXPress #Landscape"}},
         SequenceCase{"MenuBarCommand", {}, {"E", "I", "D"}, {"AXPress AXMenuItem 'Down'"}},
         SequenceCase{"MenuBarCommandOfTheApplicationMenu",
                      {},
@@ -221,9 +244,43 @@ TEST(ExampleExcel, EntryWithAnUnlistedMenuOpensItsGalleryAndEnds) {
 
   EXPECT_EQ(screen.excel->events(), Texts{"AXShowMenu #Show Phonetic Fields"});
   EXPECT_TRUE(screen.completed()) << ::testing::PrintToString(screen.office.log().events());
+  screen.office.clock().advance(std::chrono::milliseconds(100));  // Office opens it a moment later
   const auto opened = children(screen.excel->element("Show Phonetic Fields"));
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(role(opened.front()), "AXPopover") << "the gallery stays open";
+}
+
+// Escape on a submenu's level presses the submenu's own close button: the menu it came from stays
+// open and lettered.
+TEST(ExampleExcel, ASubmenuWindowIsClosedByItsCloseSubmenuButton) {
+  ExcelOnScreen screen;
+  ASSERT_TRUE(screen.excel);
+  screen.type({"H", "B", "I"});
+  ASSERT_TRUE(screen.excel->isOnScreen("Line Colour menu"));
+  screen.excel->clearEvents();
+
+  screen.office.session().back();
+
+  EXPECT_EQ(screen.excel->events(), Texts{"AXPress #Line Colour menu close submenu"});
+  EXPECT_FALSE(screen.excel->isOnScreen("Line Colour menu"));
+  EXPECT_TRUE(screen.excel->isOnScreen("Borders menu"));
+  EXPECT_EQ(screen.office.session().levels().size(), 3u) << "back on the Borders level";
+  screen.type({"A"});
+  EXPECT_EQ(screen.excel->events().back(), "AXPress #All Borders");
+}
+
+TEST(ExampleExcel, APopUpButtonsMenuIsLetteredAndCancelledByEscape) {
+  ExcelOnScreen screen;
+  ASSERT_TRUE(screen.excel);
+  screen.type({"P", "O"});
+  ASSERT_EQ(screen.office.session().levels().size(), 3u);
+  EXPECT_EQ(badgeKeys(screen.office.log().events().back()), (Texts{"P", "L"}));
+  screen.excel->clearEvents();
+
+  screen.office.session().back();
+
+  EXPECT_EQ(screen.excel->events(), Texts{"AXCancel #Orientation pop-up menu (2)"});
+  EXPECT_FALSE(screen.excel->isOnScreen("Orientation pop-up menu (2)"));
 }
 
 TEST(ExampleExcel, CommandFoldedIntoAGroupOpensTheGroupAndRunsInIt) {

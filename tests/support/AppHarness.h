@@ -149,7 +149,7 @@ struct AppHarness : SimulatedDesk {
   std::unique_ptr<Usage> usage;
   CountsIntoUsage counts{*usage};
   CallLog calls;
-  FirstSession firstSession{defaults, calls};
+  FirstSession firstSession{defaults};
   CheckCountingFramework updates;
   Updater updater{updates, bundle, workspace};
   RecordedFeedbackForm feedbackWindow{calls};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <string_view>
 
 #include "desktop/sim/ExampleDialogs.h"
 #include "tables/AmericanNames.h"
@@ -136,14 +137,17 @@ class Builder {
   json pieceAt(const Piece& piece, const Pieces& pieces, double x, double y);
   json foldedGroupButton(const GroupFold& fold, const Pieces& pieces, double x, double y);
   json control(const Shortcut& entry, bool inMenu, double x, double y, double width);
-  json menuWindow(const Shortcut& entry, double x, double y);
+  json menuWindow(const Shortcut& entry, double x, double y, bool isSubmenu);
   json popover(const std::vector<json>& items, double x, double y);
-  json dialogFor(const std::string& name);
+  json galleryItems(double x, double y);
+  json popUpMenu(const Shortcut& entry, double x, double y);
+  json opensDialogTitled(const std::string& title);
   json dialogTitled(const std::string& title);
   void localise(json& element) const;
   std::vector<json> menuItems(const std::vector<Shortcut>& entries, double x, double y);
   json toolbar();
   json menuBar();
+  void addMenuBarDialog(json& item, const std::string& name);
   json document();
 
   OfficeApp app_;
@@ -154,14 +158,41 @@ class Builder {
   std::map<std::string, int> usedIds_;
 };
 
+bool endsWith(const std::string& text, std::string_view end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Galleries that the ribbon shows in place, as a scroll area of styles with a button to open the
+// whole gallery.
+bool isGallery(const Shortcut& entry, bool inMenu) {
+  static const std::set<std::string> galleries{"Quick Styles", "Pens"};
+  return !inMenu && entry.menu && entry.menu->empty() && galleries.count(entry.name) > 0;
+}
+
+// Menus that Excel shows as pop-up buttons, whose menu hangs from the button.
+bool isPopUpButton(const Shortcut& entry, bool inMenu) {
+  static const std::set<std::string> popUps{"Orientation"};
+  return !inMenu && entry.menu && !entry.menu->empty() && popUps.count(entry.name) > 0;
+}
+
 std::string roleOf(const Shortcut& entry, bool inMenu) {
   if (entry.role) {
     return *entry.role;
   }
+  if (isGallery(entry, inMenu)) {
+    return "AXScrollArea";
+  }
+  if (isPopUpButton(entry, inMenu)) {
+    return "AXPopUpButton";
+  }
   if (entry.menu) {
     return "AXMenuButton";
   }
-  if (!entry.name.empty() && entry.name.back() == ':') {
+  // Names and captions are typed in; sizes and fonts are chosen from a list or typed.
+  if (endsWith(entry.name, "Name:") || endsWith(entry.name, "Caption:")) {
+    return "AXTextField";
+  }
+  if (endsWith(entry.name, ":")) {
     return "AXComboBox";
   }
   return inMenu ? "AXMenuItem" : "AXButton";
@@ -180,20 +211,65 @@ json Builder::control(const Shortcut& entry, bool inMenu, double x, double y, do
   if (differences_.disabled.count(entry.name)) {
     element["enabled"] = false;
   }
-  if (entry.menu && entry.menu->empty()) {
+  if (role == "AXScrollArea") {
+    element["children"] = galleryItems(x, y);
+    element["opens"] = {
+        {"element", popover(galleryItems(x, y + buttonHeight), x, y + buttonHeight)["id"]},
+        {"on", {"AXShowMenu", "AXPress"}}};
+  } else if (role == "AXPopUpButton") {
+    element["opens"] = {{"element", popUpMenu(entry, x, y + buttonHeight)["id"]},
+                        {"on", {"AXShowMenu", "AXPress"}}};
+  } else if (entry.menu && entry.menu->empty()) {
     element["opens"] = {{"element", popover({}, x, y + buttonHeight)["id"]},
                         {"on", {"AXShowMenu", "AXPress"}}};
   } else if (entry.menu) {
-    element["opens"] = {{"element", menuWindow(entry, x, y + buttonHeight)["id"]},
+    // A menu opened from inside another menu window can be closed on its own.
+    element["opens"] = {{"element", menuWindow(entry, x, y + buttonHeight, inMenu)["id"]},
                         {"on", {"AXShowMenu", "AXPress"}}};
-  } else if (opensDialog(entry.name) && role != "AXComboBox") {
-    json opens{{"element", dialogFor(entry.name)["id"]}, {"on", {"AXPress"}}};
+  } else if (opensDialog(entry.name) && role != "AXComboBox" && role != "AXTextField") {
+    element["opens"] = opensDialogTitled(dialogTitleFor(entry.name));
     if (entry.name == "Paste Special...") {
-      opens["delay"] = 0.4;  // Office shows this one late
+      element["opens"]["delay"] = 0.4;  // Office shows this one late
     }
-    element["opens"] = std::move(opens);
+  } else if (!inMenu && options_.commandsTake > 0 && role == "AXButton") {
+    element["pressTakes"] = options_.commandsTake;
+  }
+  if (options_.menusOpenAfter > 0 && element.contains("opens") &&
+      !element["opens"].contains("delay") && !element["opens"].contains("modal")) {
+    element["opens"]["delay"] = options_.menusOpenAfter;
   }
   return element;
+}
+
+// A dialog that the press opens; Office's press of it returns only once the dialog has closed.
+json Builder::opensDialogTitled(const std::string& title) {
+  json opens{{"element", dialogTitled(title)["id"]}, {"on", {"AXPress"}}};
+  if (options_.modalDialogs) {
+    opens["modal"] = true;
+  }
+  return opens;
+}
+
+// A few styles of a gallery, side by side.
+json Builder::galleryItems(double x, double y) {
+  json items = json::array();
+  for (int i = 1; i <= 3; ++i) {
+    items.push_back({{"role", "AXButton"},
+                     {"description", "Style " + std::to_string(i)},
+                     {"frame", frameOf(x + 2 + 18 * double(i - 1), y + 2, 16, buttonHeight - 4)}});
+  }
+  return items;
+}
+
+// The menu of a pop-up button: an "AXMenu" hung from the button, its items below it.
+json Builder::popUpMenu(const Shortcut& entry, double x, double y) {
+  auto items = menuItems(*entry.menu, x, y);
+  json menu{{"id", nextId(shown(entry.name) + " pop-up menu")},
+            {"role", "AXMenu"},
+            {"frame", frameOf(x, y, menuWidth, menuItemHeight * double(items.size()) + 8)},
+            {"children", items}};
+  offscreen_.push_back(menu);
+  return menu;
 }
 
 // The elements of a list, one per control: alternatives that share a name and role stand on one
@@ -225,9 +301,20 @@ std::vector<json> Builder::menuItems(const std::vector<Shortcut>& entries, doubl
   return items;
 }
 
-json Builder::menuWindow(const Shortcut& entry, double x, double y) {
+json Builder::menuWindow(const Shortcut& entry, double x, double y, bool isSubmenu) {
   const std::string id = nextId(shown(entry.name) + " menu");
-  auto items = menuItems(*entry.menu, x, y);
+  std::vector<json> items;
+  if (isSubmenu) {
+    items.push_back({{"id", id + " close submenu"},
+                     {"role", "AXButton"},
+                     {"description", "close submenu"},
+                     {"closes", true},
+                     {"frame", frameOf(x + 4, y + 4, 20, menuItemHeight)}});
+    y += menuItemHeight;
+  }
+  for (json& item : menuItems(*entry.menu, x, y)) {
+    items.push_back(std::move(item));
+  }
   json window{{"id", id},
               {"role", "AXWindow"},
               {"subrole", "AXUnknown"},
@@ -245,11 +332,6 @@ json Builder::popover(const std::vector<json>& items, double x, double y) {
            {"children", items}};
   offscreen_.push_back(pop);
   return pop;
-}
-
-// Each command has its own dialog, so that closing one leaves the others as they were.
-json Builder::dialogFor(const std::string& name) {
-  return dialogTitled(dialogTitleFor(name));
 }
 
 // A window in another language shows its own words for the titles it translates.
@@ -270,6 +352,7 @@ void Builder::localise(json& element) const {
   }
 }
 
+// Each command has its own dialog, so that closing one leaves the others as they were.
 json Builder::dialogTitled(const std::string& title) {
   ExampleDialog dialog = exampleDialog(title, nextId(title + " dialog"));
   localise(dialog.window);
@@ -576,6 +659,18 @@ json Builder::toolbar() {
                button("AXButton", "Search (Cmd + Ctrl + U)", 1100, 220), share}}}}}};
 }
 
+// A menu-bar command that opens a dialog: every name ending in "...", and a few that Excel words
+// without the dots.
+void Builder::addMenuBarDialog(json& item, const std::string& name) {
+  static const std::map<std::string, std::string> undotted{
+      {"Define Name", "New Name"}, {"Summarise with Pivot Table", "Create PivotTable"}};
+  if (opensDialog(name)) {
+    item["opens"] = opensDialogTitled(dialogTitleFor(name));
+  } else if (auto found = undotted.find(name); found != undotted.end()) {
+    item["opens"] = opensDialogTitled(found->second);
+  }
+}
+
 json Builder::menuBar() {
   // Titles in menu-bar order, each with its items in the order the commands first name them.
   std::vector<std::string> titles{"Excel",  "File",  "Edit", "View",   "Insert",
@@ -600,16 +695,14 @@ json Builder::menuBar() {
     json items = json::array();
     for (const auto& [itemName, subitems] : menus[title]) {
       json item{{"role", "AXMenuItem"}, {"title", shown(itemName)}};
-      if (subitems.empty() && opensDialog(itemName)) {
-        item["opens"] = {{"element", dialogFor(itemName)["id"]}, {"on", {"AXPress"}}};
+      if (subitems.empty()) {
+        addMenuBarDialog(item, itemName);
       }
       if (!subitems.empty()) {
         json sub = json::array();
         for (const std::string& name : subitems) {
           json subitem{{"role", "AXMenuItem"}, {"title", shown(name)}};
-          if (opensDialog(name)) {
-            subitem["opens"] = {{"element", dialogFor(name)["id"]}, {"on", {"AXPress"}}};
-          }
+          addMenuBarDialog(subitem, name);
           sub.push_back(std::move(subitem));
         }
         item["children"] = json::array({{{"role", "AXMenu"}, {"children", sub}}});

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/ProcessInfo.h"
+
+namespace velmora::app {
+
+// What the program was asked on its command line.
+struct Options {
+  std::string desktop;
+  std::string script;
+  std::string png;
+  std::string home;
+  std::string launchedFrom;
+  bool realTime = false;
+  ProcessInfo process;
+};
+
+Options parse(int argc, char** argv);
+
+// The user's configuration folder: under --home when given, else the XDG one.
+std::filesystem::path configFolder(const Options& options);
+
+}  // namespace velmora::app

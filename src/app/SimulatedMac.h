@@ -1,0 +1,126 @@
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/BundleAt.h"
+#include "app/Loops.h"
+#include "app/Options.h"
+#include "app/PrintingServices.h"
+#include "app/ProgramUsage.h"
+#include "app/ScriptWords.h"
+#include "app/VelmoraCopy.h"
+#include "desktop/DesktopApplication.h"
+#include "desktop/FileLocalizations.h"
+#include "desktop/HeadlessStatusBar.h"
+#include "desktop/HeadlessWindowSystem.h"
+#include "desktop/InlineExecutor.h"
+#include "desktop/PangoFonts.h"
+#include "desktop/PlistBundle.h"
+#include "desktop/PlistDefaults.h"
+#include "desktop/RecordingSharingPicker.h"
+#include "desktop/ScriptedAlerts.h"
+#include "desktop/XdgLoginItems.h"
+#include "desktop/sim/ClockUptime.h"
+#include "desktop/sim/SimulatedAccessibility.h"
+#include "desktop/sim/SimulatedApplication.h"
+#include "desktop/sim/SimulatedDisplaySettings.h"
+#include "desktop/sim/SimulatedInput.h"
+#include "desktop/sim/SimulatedScreens.h"
+#include "desktop/sim/SimulatedTerminationSignal.h"
+#include "desktop/sim/SimulatedUpdateFramework.h"
+#include "desktop/sim/SimulatedWorkspace.h"
+#include "engine/Overlay.h"
+#include "reporting/Usage.h"
+
+namespace velmora::app {
+
+constexpr ProcessId velmoraPid = 400;
+
+// A Mac with an Office application in front and Safari behind it, and Velmora launched in the menu
+// bar. Main thread only.
+class SimulatedMac {
+ public:
+  SimulatedMac(const Options& options, std::shared_ptr<desktop::SimulatedApplication> office,
+               Loops& loops, TerminationSignal& termination);
+  SimulatedMac(const SimulatedMac&) = delete;
+  SimulatedMac& operator=(const SimulatedMac&) = delete;
+
+  // Launches Velmora as the system does once the application has finished launching.
+  void launch();
+  // Does what the line says and prints what came of it; false for an action it does not know.
+  bool perform(const std::string& line);
+  // The status Velmora ended with, once it has.
+  std::optional<int> exitStatus() const { return velmora_->application.exitStatus(); }
+  desktop::DesktopApplication& application() { return velmora_->application; }
+  // Prints what the last actions set off.
+  void report();
+
+ private:
+  std::unique_ptr<VelmoraCopy> makeCopy(ProcessId pid, const Bundle& bundle,
+                                        TerminationSignal& termination, const std::string& name);
+  void printMenuBar();
+  // Each group of script actions does the line and answers true, or answers false for a line it
+  // does not know. A new group goes in a file of its own and in the list in act().
+  bool act(const ScriptAction& action);
+  bool menuBarAction(const ScriptAction& action);
+  bool deskAction(const ScriptAction& action);
+  bool keyboardAction(const ScriptAction& action);
+  bool pressWithModifiers(const std::string& chord);
+  bool type(const std::string& text);
+  void launchSecondCopy(const std::string& path);
+  void passTime(std::chrono::nanoseconds duration);
+  void settle() { loops_.settle(); }
+  void printWhatArrived();
+  void saveScreen();
+  void saveMenuBar();
+
+  const Options& options_;
+  std::shared_ptr<desktop::SimulatedApplication> office_;
+  Loops& loops_;
+  desktop::InlineExecutor globalQueue_;
+  desktop::SimulatedAccessibility accessibility_;
+  desktop::SimulatedWorkspace workspace_{loops_.main()};
+  desktop::FileLocalizations localizations_;
+  desktop::SimulatedInput input_{workspace_, accessibility_, loops_.clock()};
+  desktop::ClockUptime uptime_{loops_.clock()};
+  PrintingKeys keys_{accessibility_, workspace_};
+  PrintingBeep beep_;
+  desktop::PangoFonts fonts_;
+  // One screen with a menu bar of 25 points and the Dock hidden.
+  desktop::SimulatedScreens screens_{{{{0, 0, 1440, 900}, 1, {0, 0, 1440, 875}}}};
+  desktop::SimulatedDisplaySettings display_;
+  desktop::HeadlessWindowSystem windows_{loops_.mainTimers(), loops_.main(), display_, fonts_};
+  desktop::HeadlessStatusBar statusBar_;
+  desktop::ScriptedAlerts alerts_{loops_.main()};
+  desktop::RecordingSharingPicker sharing_;
+  desktop::PlistBundle bundle_{
+      desktop::PlistBundle::mainBundle(desktop::PlistBundle::executablePath())};
+  BundleAt launchedBundle_{
+      bundle_, options_.launchedFrom.empty() ? bundle_.bundlePath() : options_.launchedFrom};
+  desktop::PlistDefaults defaults_{configFolder(options_) / "velmora",
+                                   bundle_.bundleIdentifier().value_or("velmora")};
+  desktop::XdgLoginItems xdgLoginItems_{configFolder(options_), "velmora",
+                                        bundle_.bundlePath() + "/Contents/MacOS/velmora"};
+  PrintingLoginItems loginItems_{xdgLoginItems_};
+  Overlay overlay_{windows_, screens_, display_, defaults_, fonts_};
+  PrintingOverlay shownBadges_{overlay_, [this] { saveScreen(); }};
+  std::unique_ptr<Usage> usage_ =
+      makeUsage(defaults_, bundle_.infoText("CFBundleShortVersionString").value_or("0"));
+  PrintingCounts counts_{*usage_};
+  desktop::SimulatedUpdateFramework updates_;
+  Desk desk_{statusBar_, workspace_, accessibility_, loginItems_, defaults_, loops_,  alerts_,
+             sharing_,   windows_,   screens_,       input_,      uptime_,   *usage_, updates_};
+  std::unique_ptr<VelmoraCopy> velmora_;
+  std::unique_ptr<BundleAt> secondBundle_;
+  desktop::SimulatedTerminationSignal secondTermination_{loops_.main()};
+  std::unique_ptr<VelmoraCopy> secondCopy_;
+  std::map<ProcessId, std::size_t> eventsSeen_;
+  std::string lastLook_;
+  int promptsSeen_ = 0;
+};
+
+}  // namespace velmora::app
