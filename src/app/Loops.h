@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "desktop/AsioRunLoop.h"
+#include "desktop/InlineExecutor.h"
 #include "desktop/SerialQueue.h"
 #include "desktop/SystemClock.h"
 #include "desktop/sim/ManualClock.h"
@@ -21,6 +22,8 @@ class Loops {
   virtual Executor& main() = 0;
   virtual Timers& mainTimers() = 0;
   virtual Executor& session() = 0;
+  // Where the session's presses wait for Office.
+  virtual Executor& global() = 0;
   // Runs what the last action set off until nothing is left to do now.
   virtual void settle() = 0;
   // Lets the time pass on the main loop (simulated time only; real time passes by itself).
@@ -40,6 +43,7 @@ class SimulatedTime final : public Loops {
   Executor& main() override { return mainLoop_; }
   Timers& mainTimers() override { return mainLoop_; }
   Executor& session() override { return sessionQueue_; }
+  Executor& global() override { return globalQueue_; }
   void settle() override {
     while (sessionQueue_.runPending() + mainLoop_.runPending() > 0) {
     }
@@ -53,16 +57,18 @@ class SimulatedTime final : public Loops {
   desktop::ManualClock clock_;
   desktop::ManualRunLoop mainLoop_{&clock_};
   desktop::ManualRunLoop sessionQueue_;
+  desktop::InlineExecutor globalQueue_;
 };
 
 // Real time: the real main loop, the serial session queue "velmora.session" on a thread of its
-// own, and the machine's clock.
+// own, presses on another, and the machine's clock.
 class RealTime final : public Loops {
  public:
   Clock& clock() override { return clock_; }
   Executor& main() override { return mainLoop_; }
   Timers& mainTimers() override { return mainLoop_; }
   Executor& session() override { return sessionQueue_; }
+  Executor& global() override { return globalQueue_; }
   void settle() override {}
   void passTime(std::chrono::nanoseconds) override {}
 
@@ -72,6 +78,7 @@ class RealTime final : public Loops {
  private:
   desktop::SystemClock clock_;
   desktop::AsioRunLoop mainLoop_;
+  desktop::SerialQueue globalQueue_{"global"};
   desktop::SerialQueue sessionQueue_{"velmora.session"};
 };
 

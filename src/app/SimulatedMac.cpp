@@ -39,13 +39,18 @@ std::vector<desktop::OutlinedBox> boxesOf(desktop::SimulatedApplication& app) {
 
 SimulatedMac::SimulatedMac(const Options& options,
                            std::shared_ptr<desktop::SimulatedApplication> office, Loops& loops,
-                           TerminationSignal& termination)
+                           TerminationSignal& termination, const DesktopLanguage* language)
     : options_(options), office_(std::move(office)), loops_(loops) {
   display_.setReducesMotion(true);  // a printed run has no time for fades
   windows_.moveMouse({720, 450});
   accessibility_.add(office_);
   accessibility_.setTrusted(false);  // a new Mac has not granted the permission yet
-  const RunningApplication& process = office_->process();
+  RunningApplication process = office_->process();
+  if (language) {
+    process.bundleFolder = language->bundleFolder();
+    process.launchDate = std::chrono::system_clock::now();
+    localizations_.setPreferredLanguages(language->preferredLanguages());
+  }
   workspace_.launch(process);
   workspace_.launch({process.pid + 1, "com.apple.Safari", "Safari"});
   workspace_.launch(
@@ -101,7 +106,7 @@ std::unique_ptr<VelmoraCopy> SimulatedMac::makeCopy(ProcessId pid, const Bundle&
       desk_, pid, bundle, termination,
       ControllerServices{input_, workspace_, accessibility_, defaults_, loops_.clock(),
                          loops_.main(), loops_.session(), shownBadges_, counts_},
-      SessionServices{accessibility_, keys_, loops_.clock(), beep_, globalQueue_, workspace_,
+      SessionServices{accessibility_, keys_, loops_.clock(), beep_, loops_.global(), workspace_,
                       localizations_},
       options_.process);
   copy->calls.onCall = [name](const std::string& call) {
