@@ -1,9 +1,11 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "desktop/AsioRunLoop.h"
+#include "desktop/GlobalQueue.h"
 #include "desktop/InlineExecutor.h"
 #include "desktop/SerialQueue.h"
 #include "desktop/SystemClock.h"
@@ -22,12 +24,17 @@ class Loops {
   virtual Executor& main() = 0;
   virtual Timers& mainTimers() = 0;
   virtual Executor& session() = 0;
-  // Where the session's presses wait for Office.
+  // Where the session's presses run while it waits for them.
   virtual Executor& global() = 0;
   // Runs what the last action set off until nothing is left to do now.
   virtual void settle() = 0;
   // Lets the time pass on the main loop (simulated time only; real time passes by itself).
   virtual void passTime(std::chrono::nanoseconds duration) = 0;
+  // Work outside the program whose answers come on the main loop, such as the network's: `wait`
+  // waits for it and answers whether there was any. In simulated time the program waits for it
+  // whenever it settles, so that the answers come at once, as the simulated Office's do; an empty
+  // `wait` forgets it. Real time needs no waiting.
+  virtual void awaitOutsideWork(std::function<bool()> wait) { (void)wait; }
 };
 
 // Simulated time: a clock that moves only when told, the main loop turned by hand, and the
@@ -43,17 +50,22 @@ class SimulatedTime final : public Loops {
   Executor& main() override { return mainLoop_; }
   Timers& mainTimers() override { return mainLoop_; }
   Executor& session() override { return sessionQueue_; }
+  // Inline, so that a press happens at a known point of the printed run.
   Executor& global() override { return globalQueue_; }
   void settle() override {
-    while (sessionQueue_.runPending() + mainLoop_.runPending() > 0) {
-    }
+    do {
+      while (sessionQueue_.runPending() + mainLoop_.runPending() > 0) {
+      }
+    } while (outsideWork_ && outsideWork_());
   }
   void passTime(std::chrono::nanoseconds duration) override {
     mainLoop_.advance(duration);
     settle();
   }
+  void awaitOutsideWork(std::function<bool()> wait) override { outsideWork_ = std::move(wait); }
 
  private:
+  std::function<bool()> outsideWork_;
   desktop::ManualClock clock_;
   desktop::ManualRunLoop mainLoop_{&clock_};
   desktop::ManualRunLoop sessionQueue_;
@@ -61,13 +73,14 @@ class SimulatedTime final : public Loops {
 };
 
 // Real time: the real main loop, the serial session queue "velmora.session" on a thread of its
-// own, presses on another, and the machine's clock.
+// own, and the machine's clock.
 class RealTime final : public Loops {
  public:
   Clock& clock() override { return clock_; }
   Executor& main() override { return mainLoop_; }
   Timers& mainTimers() override { return mainLoop_; }
   Executor& session() override { return sessionQueue_; }
+  // A pool: a press that a modal dialog holds does not hold up the session or the next press.
   Executor& global() override { return globalQueue_; }
   void settle() override {}
   void passTime(std::chrono::nanoseconds) override {}
@@ -78,7 +91,7 @@ class RealTime final : public Loops {
  private:
   desktop::SystemClock clock_;
   desktop::AsioRunLoop mainLoop_;
-  desktop::SerialQueue globalQueue_{"global"};
+  desktop::GlobalQueue globalQueue_;  // outlives the session queue, which posts to it
   desktop::SerialQueue sessionQueue_{"velmora.session"};
 };
 

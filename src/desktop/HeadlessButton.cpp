@@ -35,6 +35,11 @@ void HeadlessButton::setEnabled(bool enabled) {
   setNeedsDisplay();
 }
 
+void HeadlessButton::setContentTint(std::optional<SystemColor> color) {
+  contentTint_ = color;
+  setNeedsDisplay();
+}
+
 void HeadlessButton::performClick() {
   if (!isEnabled_ || isHiddenOrHasHiddenAncestor()) {
     return;
@@ -66,6 +71,9 @@ void HeadlessButton::turnOffSiblings() {
 Size HeadlessButton::fittingSize() const {
   const double titleWidth = fonts_.textWidth(title_, font_);
   const double lineHeight = fonts_.lineHeight(font_);
+  if (kind_ == ButtonKind::push && bezelStyle_ == BezelStyle::borderless) {
+    return {titleWidth, lineHeight};
+  }
   if (kind_ == ButtonKind::push) {
     return {std::max(kPushMinimumWidth, titleWidth + 2 * kPushPadding),
             std::max(kPushHeight, lineHeight + 4)};
@@ -75,6 +83,10 @@ Size HeadlessButton::fittingSize() const {
 
 void HeadlessButton::draw(GraphicsContext& context) {
   const Appearance appearance = effectiveAppearance();
+  if (kind_ == ButtonKind::push && bezelStyle_ == BezelStyle::borderless) {
+    drawBorderless(context, appearance);
+    return;
+  }
   if (kind_ == ButtonKind::push) {
     drawPush(context, appearance);
     return;
@@ -106,6 +118,13 @@ void HeadlessButton::drawPush(GraphicsContext& context, Appearance appearance) {
   context.drawText(
       StyledText{title_, font_, text, {}},
       {(bounds().width() - width) / 2, (bounds().height() - fonts_.lineHeight(font_)) / 2});
+}
+
+void HeadlessButton::drawBorderless(GraphicsContext& context, Appearance appearance) {
+  const SystemColor color =
+      isEnabled_ ? contentTint_.value_or(SystemColor::label) : SystemColor::tertiaryLabel;
+  context.drawText(StyledText{title_, font_, systemColor(color, appearance), {}},
+                   {0, (bounds().height() - fonts_.lineHeight(font_)) / 2});
 }
 
 void HeadlessButton::drawMark(GraphicsContext& context, Appearance appearance) {

@@ -24,6 +24,8 @@ class HeadlessButton final : public Button {
   void setKeyEquivalent(KeyEquivalent key) override { keyEquivalent_ = key; }
   BezelStyle bezelStyle() const override { return bezelStyle_; }
   void setBezelStyle(BezelStyle style) override { bezelStyle_ = style; }
+  std::optional<SystemColor> contentTint() const override { return contentTint_; }
+  void setContentTint(std::optional<SystemColor> color) override;
   void setAction(std::function<void()> action) override { action_ = std::move(action); }
   void performClick() override;
 
@@ -34,6 +36,7 @@ class HeadlessButton final : public Button {
   // The push button that Return presses is drawn in the accent colour.
   bool isDefault() const { return keyEquivalent_ == KeyEquivalent::returnKey; }
   void drawPush(GraphicsContext& context, Appearance appearance);
+  void drawBorderless(GraphicsContext& context, Appearance appearance);
   void drawMark(GraphicsContext& context, Appearance appearance);
   void turnOffSiblings();
 
@@ -45,6 +48,7 @@ class HeadlessButton final : public Button {
   bool isEnabled_ = true;
   KeyEquivalent keyEquivalent_ = KeyEquivalent::none;
   BezelStyle bezelStyle_ = BezelStyle::regular;
+  std::optional<SystemColor> contentTint_;
   std::function<void()> action_;
 };
 

@@ -42,6 +42,8 @@ using CollectionBehavior = std::uint32_t;
 namespace collectionBehavior {
 inline constexpr CollectionBehavior none = 0;
 inline constexpr CollectionBehavior joinsAllSpaces = 1u << 0;
+// The window comes to the Space the user is on when it is shown.
+inline constexpr CollectionBehavior moveToActiveSpace = 1u << 1;
 inline constexpr CollectionBehavior fullScreenAuxiliary = 1u << 8;
 }  // namespace collectionBehavior
 
