@@ -44,6 +44,7 @@ SimulatedMac::SimulatedMac(const Options& options,
   display_.setReducesMotion(true);  // a printed run has no time for fades
   windows_.moveMouse({720, 450});
   windows_.setScreens(&screens_);  // windows shown for the first time are centred on it
+  FirstSession::makeSharedWith([this] { return std::make_unique<FirstSession>(defaults_); });
   accessibility_.add(office_);
   accessibility_.setTrusted(false);  // a new Mac has not granted the permission yet
   RunningApplication process = office_->process();
