@@ -12,6 +12,7 @@
 // fixed number of iterations, so the whole run takes a few minutes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -206,9 +207,15 @@ void registerAll() {
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
   }
+  // The tabs on the example window are those its first level letters.
+  ExcelDesk probe(0us, true);
+  probe.start();
+  const auto& firstLevel = probe.session.levels().back().hints;
   for (const Tab& tab : ribbonTabs(OfficeApp::excel)) {
-    if (tab.name == "Home" || tab.beside) {
-      continue;  // Home above; contextual tabs are not on the example window
+    const bool onWindow = std::any_of(firstLevel.begin(), firstLevel.end(),
+                                      [&](const Hint& hint) { return hint.keys == tab.keys; });
+    if (tab.name == "Home" || !onWindow) {
+      continue;
     }
     benchmark::RegisterBenchmark(
         ("OtherTabActivation/" + tab.name).c_str(),

@@ -134,5 +134,36 @@ TEST(MultipleReads, LetterEveryExampleWindowAsReadsOneAttributeAtATime) {
   }
 }
 
+// A step that polls nothing makes about one round trip per element it considers: the first level,
+// a selected tab's level and a dialog's level.
+TEST(MultipleReads, MakeAboutOneRoundTripPerElementOfAStep) {
+  desktop::ExampleOptions dialog;
+  dialog.dialogInFront = "Format Cells";
+  const std::vector<std::pair<desktop::ExampleOptions, std::vector<std::string>>> steps{
+      {{}, {}}, {{}, {"H"}}, {dialog, {}}};
+  for (const auto& [options, keys] : steps) {
+    testing::OfficeHarness office;
+    auto app = office.example(OfficeApp::excel, options);
+    ASSERT_TRUE(app);
+    Session& session = office.session();
+    const ProcessId pid = app->process().pid;
+    session.start(pid, OfficeApp::excel);  // the first sequence also reads the names
+    if (keys.empty()) {
+      session.cancel(true);
+      app->resetCalls();
+      session.start(pid, OfficeApp::excel);
+    } else {
+      app->resetCalls();
+      session.type(keys.front());
+    }
+    const auto calls = app->calls();
+    const std::string step = options.dialogInFront + " " + (keys.empty() ? "" : keys.front());
+    ASSERT_FALSE(session.levels().empty()) << step;
+    EXPECT_GT(calls.elements, 20u) << step;
+    EXPECT_LE(static_cast<double>(calls.total()), 1.2 * static_cast<double>(calls.elements))
+        << step << ": " << calls.summary();
+  }
+}
+
 }  // namespace
 }  // namespace velmora
