@@ -273,7 +273,8 @@ TEST(ProgramTest, RunsOnAGermanExcelInSimulatedAndRealTime) {
     }
     Program program(arguments);
     program.write(
-        "permission on\nwait 1500ms\ntap option\ntype HUS12\ntap option\ntype ES\nquit\n");
+        "permission on\nwait 1500ms\ntap option\ntype HUS12\ntap option\ntype ES\nquit\n"
+        "answer Quit\n");
     program.closeInput();
     ASSERT_EQ(program.wait(), 0) << program.output;
 
