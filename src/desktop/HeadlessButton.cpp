@@ -14,6 +14,7 @@ constexpr double kPushMinimumWidth = 64;
 constexpr double kPushHeight = 22;
 constexpr double kMarkSize = 14;
 constexpr double kMarkGap = 5;
+constexpr double kBorderlessPadding = 2;
 
 }  // namespace
 
@@ -66,6 +67,9 @@ void HeadlessButton::turnOffSiblings() {
 Size HeadlessButton::fittingSize() const {
   const double titleWidth = fonts_.textWidth(title_, font_);
   const double lineHeight = fonts_.lineHeight(font_);
+  if (kind_ == ButtonKind::push && bezelStyle_ == BezelStyle::borderless) {
+    return {titleWidth + 2 * kBorderlessPadding, lineHeight};
+  }
   if (kind_ == ButtonKind::push) {
     return {std::max(kPushMinimumWidth, titleWidth + 2 * kPushPadding),
             std::max(kPushHeight, lineHeight + 4)};
@@ -75,6 +79,10 @@ Size HeadlessButton::fittingSize() const {
 
 void HeadlessButton::draw(GraphicsContext& context) {
   const Appearance appearance = effectiveAppearance();
+  if (kind_ == ButtonKind::push && bezelStyle_ == BezelStyle::borderless) {
+    drawBorderless(context, appearance);
+    return;
+  }
   if (kind_ == ButtonKind::push) {
     drawPush(context, appearance);
     return;
@@ -105,6 +113,17 @@ void HeadlessButton::drawPush(GraphicsContext& context, Appearance appearance) {
   const double width = fonts_.textWidth(title_, font_);
   context.drawText(
       StyledText{title_, font_, text, {}},
+      {(bounds().width() - width) / 2, (bounds().height() - fonts_.lineHeight(font_)) / 2});
+}
+
+void HeadlessButton::drawBorderless(GraphicsContext& context, Appearance appearance) {
+  SystemColor color = tint_.value_or(SystemColor::label);
+  if (!isEnabled_) {
+    color = SystemColor::tertiaryLabel;
+  }
+  const double width = fonts_.textWidth(title_, font_);
+  context.drawText(
+      StyledText{title_, font_, systemColor(color, appearance), {}},
       {(bounds().width() - width) / 2, (bounds().height() - fonts_.lineHeight(font_)) / 2});
 }
 

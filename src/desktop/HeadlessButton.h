@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "desktop/PangoFonts.h"
@@ -24,6 +25,8 @@ class HeadlessButton final : public Button {
   void setKeyEquivalent(KeyEquivalent key) override { keyEquivalent_ = key; }
   BezelStyle bezelStyle() const override { return bezelStyle_; }
   void setBezelStyle(BezelStyle style) override { bezelStyle_ = style; }
+  void setContentTintColor(std::optional<SystemColor> color) override { tint_ = color; }
+  std::optional<SystemColor> contentTintColor() const override { return tint_; }
   void setAction(std::function<void()> action) override { action_ = std::move(action); }
   void performClick() override;
 
@@ -34,6 +37,7 @@ class HeadlessButton final : public Button {
   // The push button that Return presses is drawn in the accent colour.
   bool isDefault() const { return keyEquivalent_ == KeyEquivalent::returnKey; }
   void drawPush(GraphicsContext& context, Appearance appearance);
+  void drawBorderless(GraphicsContext& context, Appearance appearance);
   void drawMark(GraphicsContext& context, Appearance appearance);
   void turnOffSiblings();
 
@@ -45,6 +49,7 @@ class HeadlessButton final : public Button {
   bool isEnabled_ = true;
   KeyEquivalent keyEquivalent_ = KeyEquivalent::none;
   BezelStyle bezelStyle_ = BezelStyle::regular;
+  std::optional<SystemColor> tint_;
   std::function<void()> action_;
 };
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "platform/SystemColor.h"
 #include "platform/View.h"
 
 namespace velmora {
@@ -15,7 +17,8 @@ enum class ButtonKind { push, checkbox, radio };
 // A key that presses a button from anywhere in its window.
 enum class KeyEquivalent { none, returnKey, escape };
 
-enum class BezelStyle { regular, rounded };
+// A borderless button shows only its title, as a link does.
+enum class BezelStyle { regular, rounded, borderless };
 
 class Button : public View {
  public:
@@ -31,6 +34,9 @@ class Button : public View {
   virtual void setKeyEquivalent(KeyEquivalent key) = 0;
   virtual BezelStyle bezelStyle() const = 0;
   virtual void setBezelStyle(BezelStyle style) = 0;
+  // The colour of the title instead of the usual one (a link's colour, say).
+  virtual void setContentTintColor(std::optional<SystemColor> color) = 0;
+  virtual std::optional<SystemColor> contentTintColor() const = 0;
   // What a click runs, after the button's own change of state.
   virtual void setAction(std::function<void()> action) = 0;
   // Clicks the button as the user would: nothing happens while it is disabled or hidden.
