@@ -5,8 +5,19 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset default >/dev/null
 cmake --build --preset default
-# Without arguments: the example script, Home > Auto-sum > Sum in Excel.
+# Without arguments: a first launch, the permission given, a sequence in Excel, the status menu
+# and quitting.
 if [ "$#" -eq 0 ]; then
-  set -- --script examples/home-autosum-sum.txt
+  set -- --script examples/whole-application.txt
 fi
-exec build/default/Velmora.app/Contents/MacOS/velmora "$@"
+# Each run is a first launch in a home of its own, unless one is given: the user's own settings
+# and login items are left alone.
+case " $* " in
+  *" --home "*) ;;
+  *)
+    home=$(mktemp -d)
+    trap 'rm -rf "$home"' EXIT
+    set -- --home "$home" "$@"
+    ;;
+esac
+build/default/Velmora.app/Contents/MacOS/velmora "$@"

@@ -18,7 +18,11 @@ bool SimulatedMac::keyboardAction(const ScriptAction& action) {
     std::string duration;
     words >> name >> duration;
     const auto modifier = modifierNamed(name);
-    const auto held = verb == "hold" ? durationNamed(duration) : std::chrono::nanoseconds{0};
+    // A tap takes a tenth of a second and the next action comes no sooner, as with a person's
+    // fingers, so the Option watcher's polls see it go down and come up.
+    const auto held = verb == "hold"  ? durationNamed(duration)
+                      : verb == "tap" ? std::chrono::milliseconds{100}
+                                      : std::chrono::nanoseconds{0};
     if (!modifier || !held || (verb != "hold" && !duration.empty())) {
       return false;
     }
@@ -28,6 +32,9 @@ bool SimulatedMac::keyboardAction(const ScriptAction& action) {
     passTime(*held);
     if (verb != "press") {
       input_.release(*modifier);
+    }
+    if (verb == "tap") {
+      passTime(std::chrono::milliseconds{100});
     }
     return true;
   }

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "desktop/AsioRunLoop.h"
+#include "desktop/GlobalQueue.h"
+#include "desktop/InlineExecutor.h"
 #include "desktop/SerialQueue.h"
 #include "desktop/SystemClock.h"
 #include "desktop/sim/ManualClock.h"
@@ -21,6 +23,8 @@ class Loops {
   virtual Executor& main() = 0;
   virtual Timers& mainTimers() = 0;
   virtual Executor& session() = 0;
+  // Where the session's presses run while it waits for them.
+  virtual Executor& global() = 0;
   // Runs what the last action set off until nothing is left to do now.
   virtual void settle() = 0;
   // Lets the time pass on the main loop (simulated time only; real time passes by itself).
@@ -40,6 +44,8 @@ class SimulatedTime final : public Loops {
   Executor& main() override { return mainLoop_; }
   Timers& mainTimers() override { return mainLoop_; }
   Executor& session() override { return sessionQueue_; }
+  // Inline, so that a press happens at a known point of the printed run.
+  Executor& global() override { return globalQueue_; }
   void settle() override {
     while (sessionQueue_.runPending() + mainLoop_.runPending() > 0) {
     }
@@ -53,6 +59,7 @@ class SimulatedTime final : public Loops {
   desktop::ManualClock clock_;
   desktop::ManualRunLoop mainLoop_{&clock_};
   desktop::ManualRunLoop sessionQueue_;
+  desktop::InlineExecutor globalQueue_;
 };
 
 // Real time: the real main loop, the serial session queue "velmora.session" on a thread of its
@@ -63,6 +70,8 @@ class RealTime final : public Loops {
   Executor& main() override { return mainLoop_; }
   Timers& mainTimers() override { return mainLoop_; }
   Executor& session() override { return sessionQueue_; }
+  // A pool: a press that a modal dialog holds does not hold up the session or the next press.
+  Executor& global() override { return globalQueue_; }
   void settle() override {}
   void passTime(std::chrono::nanoseconds) override {}
 
@@ -72,6 +81,7 @@ class RealTime final : public Loops {
  private:
   desktop::SystemClock clock_;
   desktop::AsioRunLoop mainLoop_;
+  desktop::GlobalQueue globalQueue_;  // outlives the session queue, which posts to it
   desktop::SerialQueue sessionQueue_{"velmora.session"};
 };
 

@@ -20,6 +20,7 @@ bool SimulatedMac::menuBarAction(const ScriptAction& action) {
       return true;
     }
     std::cout << desktop::describe(*item->shownMenu());
+    saveMenuBar();
     return true;
   }
   if (verb == "choose" && !rest.empty()) {

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "desktop/MenuBarSnapshot.h"
 #include "desktop/ScreenSnapshot.h"
 #include "engine/Accessibility.h"
 #include "shell/MenuBarIcon.h"
@@ -42,6 +43,7 @@ SimulatedMac::SimulatedMac(const Options& options,
     : options_(options), office_(std::move(office)), loops_(loops) {
   display_.setReducesMotion(true);  // a printed run has no time for fades
   windows_.moveMouse({720, 450});
+  windows_.setScreens(&screens_);  // windows shown for the first time are centred on it
   accessibility_.add(office_);
   accessibility_.setTrusted(false);  // a new Mac has not granted the permission yet
   const RunningApplication& process = office_->process();
@@ -100,7 +102,7 @@ std::unique_ptr<VelmoraCopy> SimulatedMac::makeCopy(ProcessId pid, const Bundle&
       desk_, pid, bundle, termination,
       ControllerServices{input_, workspace_, accessibility_, defaults_, loops_.clock(),
                          loops_.main(), loops_.session(), shownBadges_, counts_},
-      SessionServices{accessibility_, keys_, loops_.clock(), beep_, globalQueue_, workspace_,
+      SessionServices{accessibility_, keys_, loops_.clock(), beep_, loops_.global(), workspace_,
                       localizations_},
       options_.process);
   copy->calls.onCall = [name](const std::string& call) {
@@ -147,6 +149,7 @@ void SimulatedMac::report() {
     std::cout << "  the system asks for the Accessibility permission\n";
   }
   printMenuBar();
+  printWelcome();
   printWhatArrived();
 }
 
@@ -159,6 +162,7 @@ void SimulatedMac::printMenuBar() {
   if (look != lastLook_) {
     std::cout << "  menu bar: " << look << "\n";
     lastLook_ = look;
+    saveMenuBar();
   }
 }
 
@@ -182,7 +186,7 @@ bool SimulatedMac::act(const ScriptAction& action) {
   using Actions = bool (SimulatedMac::*)(const ScriptAction&);
   // The keyboard's actions come last: any unknown word with a "+" is tried as a chord.
   static constexpr Actions groups[] = {&SimulatedMac::menuBarAction, &SimulatedMac::deskAction,
-                                       &SimulatedMac::keyboardAction};
+                                       &SimulatedMac::welcomeAction, &SimulatedMac::keyboardAction};
   for (Actions group : groups) {
     if ((this->*group)(action)) {
       return true;
@@ -227,6 +231,22 @@ void SimulatedMac::printWhatArrived() {
     }
   }
   office_->clearEvents();
+}
+
+// Beside the screen's picture: "shot.png" gives "shot-menu-bar.png".
+void SimulatedMac::saveMenuBar() {
+  const auto items = statusBar_.items();
+  if (options_.png.empty() || items.empty()) {
+    return;
+  }
+  const std::filesystem::path screen = options_.png;
+  const std::filesystem::path file =
+      screen.parent_path() / (screen.stem().string() + "-menu-bar" + screen.extension().string());
+  if (desktop::saveMenuBarSnapshot(*items.front(), fonts_, 2, file)) {
+    std::cout << "  menu bar saved to " << file.string() << "\n";
+  } else {
+    std::cerr << "velmora: cannot write " << file.string() << "\n";
+  }
 }
 
 void SimulatedMac::saveScreen() {

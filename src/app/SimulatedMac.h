@@ -17,7 +17,6 @@
 #include "desktop/FileLocalizations.h"
 #include "desktop/HeadlessStatusBar.h"
 #include "desktop/HeadlessWindowSystem.h"
-#include "desktop/InlineExecutor.h"
 #include "desktop/PangoFonts.h"
 #include "desktop/PlistBundle.h"
 #include "desktop/PlistDefaults.h"
@@ -69,6 +68,9 @@ class SimulatedMac {
   bool menuBarAction(const ScriptAction& action);
   bool deskAction(const ScriptAction& action);
   bool keyboardAction(const ScriptAction& action);
+  bool welcomeAction(const ScriptAction& action);
+  // Prints what the welcome window shows when that changed.
+  void printWelcome();
   bool pressWithModifiers(const std::string& chord);
   bool type(const std::string& text);
   void launchSecondCopy(const std::string& path);
@@ -76,11 +78,11 @@ class SimulatedMac {
   void settle() { loops_.settle(); }
   void printWhatArrived();
   void saveScreen();
+  void saveMenuBar();
 
   const Options& options_;
   std::shared_ptr<desktop::SimulatedApplication> office_;
   Loops& loops_;
-  desktop::InlineExecutor globalQueue_;
   desktop::SimulatedAccessibility accessibility_;
   desktop::SimulatedWorkspace workspace_{loops_.main()};
   desktop::FileLocalizations localizations_;
@@ -119,6 +121,7 @@ class SimulatedMac {
   std::unique_ptr<VelmoraCopy> secondCopy_;
   std::map<ProcessId, std::size_t> eventsSeen_;
   std::string lastLook_;
+  std::string lastWelcome_;
   int promptsSeen_ = 0;
 };
 

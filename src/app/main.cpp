@@ -30,6 +30,8 @@
 //   reopen                          open Velmora again from the Finder
 //   launch second copy [from PATH]  start another copy of Velmora
 //   answer Quit                     press a button of the alert on screen
+//   click Done                      click a button of the welcome window by its title
+//   return                          press Return in the welcome window while it has the keyboard
 //   power off, quit, sigterm        end the run as the system, the user or `kill` would
 //   wait 4s                         let time pass (500ms works too)
 //

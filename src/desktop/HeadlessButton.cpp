@@ -14,7 +14,6 @@ constexpr double kPushMinimumWidth = 64;
 constexpr double kPushHeight = 22;
 constexpr double kMarkSize = 14;
 constexpr double kMarkGap = 5;
-constexpr double kBorderlessPadding = 2;
 
 }  // namespace
 
@@ -33,6 +32,11 @@ void HeadlessButton::setOn(bool on) {
 
 void HeadlessButton::setEnabled(bool enabled) {
   isEnabled_ = enabled;
+  setNeedsDisplay();
+}
+
+void HeadlessButton::setContentTint(std::optional<SystemColor> color) {
+  contentTint_ = color;
   setNeedsDisplay();
 }
 
@@ -68,7 +72,7 @@ Size HeadlessButton::fittingSize() const {
   const double titleWidth = fonts_.textWidth(title_, font_);
   const double lineHeight = fonts_.lineHeight(font_);
   if (kind_ == ButtonKind::push && bezelStyle_ == BezelStyle::borderless) {
-    return {titleWidth + 2 * kBorderlessPadding, lineHeight};
+    return {titleWidth, lineHeight};
   }
   if (kind_ == ButtonKind::push) {
     return {std::max(kPushMinimumWidth, titleWidth + 2 * kPushPadding),
@@ -117,14 +121,10 @@ void HeadlessButton::drawPush(GraphicsContext& context, Appearance appearance) {
 }
 
 void HeadlessButton::drawBorderless(GraphicsContext& context, Appearance appearance) {
-  SystemColor color = tint_.value_or(SystemColor::label);
-  if (!isEnabled_) {
-    color = SystemColor::tertiaryLabel;
-  }
-  const double width = fonts_.textWidth(title_, font_);
-  context.drawText(
-      StyledText{title_, font_, systemColor(color, appearance), {}},
-      {(bounds().width() - width) / 2, (bounds().height() - fonts_.lineHeight(font_)) / 2});
+  const SystemColor color =
+      isEnabled_ ? contentTint_.value_or(SystemColor::label) : SystemColor::tertiaryLabel;
+  context.drawText(StyledText{title_, font_, systemColor(color, appearance), {}},
+                   {0, (bounds().height() - fonts_.lineHeight(font_)) / 2});
 }
 
 void HeadlessButton::drawMark(GraphicsContext& context, Appearance appearance) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "desktop/PangoFonts.h"
@@ -25,8 +24,8 @@ class HeadlessButton final : public Button {
   void setKeyEquivalent(KeyEquivalent key) override { keyEquivalent_ = key; }
   BezelStyle bezelStyle() const override { return bezelStyle_; }
   void setBezelStyle(BezelStyle style) override { bezelStyle_ = style; }
-  void setContentTintColor(std::optional<SystemColor> color) override { tint_ = color; }
-  std::optional<SystemColor> contentTintColor() const override { return tint_; }
+  std::optional<SystemColor> contentTint() const override { return contentTint_; }
+  void setContentTint(std::optional<SystemColor> color) override;
   void setAction(std::function<void()> action) override { action_ = std::move(action); }
   void performClick() override;
 
@@ -49,7 +48,7 @@ class HeadlessButton final : public Button {
   bool isEnabled_ = true;
   KeyEquivalent keyEquivalent_ = KeyEquivalent::none;
   BezelStyle bezelStyle_ = BezelStyle::regular;
-  std::optional<SystemColor> tint_;
+  std::optional<SystemColor> contentTint_;
   std::function<void()> action_;
 };
 

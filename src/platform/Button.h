@@ -17,7 +17,7 @@ enum class ButtonKind { push, checkbox, radio };
 // A key that presses a button from anywhere in its window.
 enum class KeyEquivalent { none, returnKey, escape };
 
-// A borderless button shows only its title, as a link does.
+// A borderless button shows only its title, as a link in running text does.
 enum class BezelStyle { regular, rounded, borderless };
 
 class Button : public View {
@@ -34,9 +34,9 @@ class Button : public View {
   virtual void setKeyEquivalent(KeyEquivalent key) = 0;
   virtual BezelStyle bezelStyle() const = 0;
   virtual void setBezelStyle(BezelStyle style) = 0;
-  // The colour of the title instead of the usual one (a link's colour, say).
-  virtual void setContentTintColor(std::optional<SystemColor> color) = 0;
-  virtual std::optional<SystemColor> contentTintColor() const = 0;
+  // The colour of the title in place of the button's own (a link's colour, say).
+  virtual std::optional<SystemColor> contentTint() const = 0;
+  virtual void setContentTint(std::optional<SystemColor> color) = 0;
   // What a click runs, after the button's own change of state.
   virtual void setAction(std::function<void()> action) = 0;
   // Clicks the button as the user would: nothing happens while it is disabled or hidden.

@@ -42,8 +42,7 @@ using CollectionBehavior = std::uint32_t;
 namespace collectionBehavior {
 inline constexpr CollectionBehavior none = 0;
 inline constexpr CollectionBehavior joinsAllSpaces = 1u << 0;
-// The window comes to the Space the user is on when it is shown, instead of taking the user to its
-// own.
+// The window comes to the Space the user is on when it is shown.
 inline constexpr CollectionBehavior moveToActiveSpace = 1u << 1;
 inline constexpr CollectionBehavior fullScreenAuxiliary = 1u << 8;
 }  // namespace collectionBehavior
@@ -93,10 +92,6 @@ class Window {
   // Shown in the title bar of a titled window.
   virtual const std::string& title() const = 0;
   virtual void setTitle(std::string title) = 0;
-
-  // The frame of a window of this style around a content rectangle; the same rectangle where the
-  // title bar lies outside the frame.
-  virtual Rect frameRectForContentRect(const Rect& content) const { return content; }
 
   // Places the window a little above the middle of the main screen's visible area.
   virtual void center() = 0;

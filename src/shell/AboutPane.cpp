@@ -17,7 +17,7 @@ constexpr double kSeparatorWidth = 340;
 std::shared_ptr<Button> AboutPane::link(std::string title, std::function<void()> action) const {
   auto button = services_.windows.makeButton(ButtonKind::push, std::move(title));
   button->setBezelStyle(BezelStyle::borderless);
-  button->setContentTintColor(SystemColor::link);
+  button->setContentTint(SystemColor::link);
   button->setAction(std::move(action));
   return button;
 }

@@ -96,7 +96,7 @@ void AppDelegate::switchLetters() {
 }
 
 void AppDelegate::openAccessibilitySettings() {
-  services_.workspace.open(WelcomeWindow::accessibilitySettings);
+  services_.workspace.open(WelcomeWindow::accessibilitySettings());
 }
 
 void AppDelegate::showPermissionHelp() {

@@ -161,5 +161,67 @@ TEST(ProgramTest, DiskImageLaunchAsksAndEndsOnTheAnswer) {
   EXPECT_NE(program.output.find("Velmora ended with status 0"), std::string::npos);
 }
 
+// The example of a first day: the permission text at the first launch, the greeting once the
+// permission is given, the help at the third start that came to nothing, and the praise for the
+// first sequence that worked, over Excel, which keeps the keyboard.
+TEST(ProgramTest, PlaysAFirstDay) {
+  testing::TemporaryFolder home;
+  Program program({"--home", home.path().string(), "--script", VELMORA_EXAMPLES "/first-day.txt"});
+  program.closeInput();
+  ASSERT_EQ(program.wait(), 0) << program.output;
+  const std::string& output = program.output;
+  std::size_t at = 0;
+  auto next = [&output, &at](const std::string& text) {
+    const std::size_t found = output.find(text, at);
+    at = found == std::string::npos ? at : found + text.size();
+    return found != std::string::npos;
+  };
+  ASSERT_TRUE(
+      next("welcome window: Velmora cannot work until Accessibility is on (Velmora takes "
+           "the keyboard)"))
+      << output;
+  EXPECT_TRUE(next("[Ask macOS Again] [Open Accessibility Settings…]")) << output;
+  EXPECT_TRUE(next("> permission on")) << output;
+  EXPECT_TRUE(next("welcome window: Velmora is ready (Velmora takes the keyboard)")) << output;
+  EXPECT_TRUE(next("Velmora starts at login")) << output;
+  EXPECT_TRUE(next("welcome window closed")) << output;
+  const std::size_t afterGreeting = at;
+  ASSERT_TRUE(next("welcome window: Not working yet? (Velmora takes the keyboard)")) << output;
+  const std::string beforeHelp = output.substr(afterGreeting, at - afterGreeting);
+  std::size_t starts = 0;
+  for (std::size_t start = beforeHelp.find("sequence started"); start != std::string::npos;
+       start = beforeHelp.find("sequence started", start + 1)) {
+    ++starts;
+  }
+  EXPECT_EQ(starts, 3u) << beforeHelp;
+  EXPECT_EQ(beforeHelp.find("sequence completed"), std::string::npos) << beforeHelp;
+  EXPECT_TRUE(next("[Troubleshooting Page] [Write to Us…] [Done]")) << output;
+  EXPECT_TRUE(next("sequence completed")) << output;
+  EXPECT_TRUE(
+      next("welcome window: It works (Microsoft Excel keeps the keyboard)\n"
+           "    That was your first Windows shortcut in Excel. Try a second one: tap ⌥ "
+           "and type H O I to fit the columns to their contents."))
+      << output;
+  EXPECT_TRUE(next("> type k\n  Microsoft Excel received k")) << output;
+}
+
+TEST(ProgramTest, WholeApplicationExamplePlaysAFirstLaunchToTheQuit) {
+  testing::TemporaryFolder home;
+  const std::string picture = (home.path() / "screen.png").string();
+  Program program({"--home", home.path().string(), "--script",
+                   VELMORA_EXAMPLES "/whole-application.txt", "--png", picture});
+  program.closeInput();
+  EXPECT_EQ(program.wait(), 0) << program.output;
+  const std::string& out = program.output;
+  const auto withoutPermission = out.find("Velmora cannot work until Accessibility is on");
+  const auto lettersOn = out.find("✓ Letters on the ribbon");
+  const auto sum = out.find("Microsoft Excel received AXPress #Sum");
+  EXPECT_NE(withoutPermission, std::string::npos) << out;
+  EXPECT_LT(withoutPermission, lettersOn) << out;
+  EXPECT_LT(lettersOn, sum) << out;
+  EXPECT_NE(out.find("Velmora ended with status 0"), std::string::npos) << out;
+  EXPECT_TRUE(std::filesystem::exists(home.path() / "screen-menu-bar.png"));
+}
+
 }  // namespace
 }  // namespace velmora

@@ -218,16 +218,16 @@ TEST_F(HeadlessSettingsControls, ImageViewsScaleTheirImageAndSeparatorsDrawALine
 TEST_F(HeadlessSettingsControls, BorderlessButtonsAreAsWideAsTheirTitleInTheirTint) {
   auto link = system_.makeButton(ButtonKind::push, "velmora.example");
   link->setBezelStyle(BezelStyle::borderless);
-  link->setContentTintColor(SystemColor::link);
+  link->setContentTint(SystemColor::link);
   const double title = fonts_.textWidth("velmora.example", Font{});
-  EXPECT_NEAR(link->fittingSize().width, title + 4, 1e-9);
+  EXPECT_NEAR(link->fittingSize().width, title, 1e-9);
   EXPECT_LT(link->fittingSize().height, 22);
   link->setFrame({0, 0, link->fittingSize().width, link->fittingSize().height});
   desktop::ImageCanvas canvas{link->fittingSize(), 2, fonts_};
   link->draw(canvas.context());
   // No bezel: the corners stay clear.
   EXPECT_EQ(canvas.pixel(0, 0).alpha, 0);
-  EXPECT_EQ(link->contentTintColor(), SystemColor::link);
+  EXPECT_EQ(link->contentTint(), SystemColor::link);
 }
 
 }  // namespace

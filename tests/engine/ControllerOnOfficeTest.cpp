@@ -219,3 +219,58 @@ TEST(ControllerOnOffice, AStaleElementAfterATabSwitchGivesNoWrongPress) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// A gallery left open by the last sequence opens a moment after the sequence ended and takes the
+// keyboard; the next tap closes it and gives the keyboard back to the sheet, showing no letters.
+TEST(ControllerOnOffice, TheNextTapClosesAGalleryThatOpenedAfterTheSequenceEnded) {
+  ExcelDesk desk;
+  ASSERT_TRUE(desk.excel);
+  desk.tap();
+  desk.settle();
+  desk.type("hg");
+  desk.settle();
+  ASSERT_FALSE(desk.controller.isActive());
+  desk.clock.advance(100ms);
+  const auto gallery = [&] { return children(desk.excel->element("Show Phonetic Fields")); };
+  ASSERT_EQ(gallery().size(), 1u);
+  ASSERT_EQ(role(gallery().front()), "AXPopover");
+  ASSERT_NE(desk.excel->focusedElement(), "#content") << "the gallery took the keyboard";
+  desk.log.take();
+
+  desk.tap();
+  desk.settle();
+
+  EXPECT_TRUE(gallery().empty());
+  EXPECT_EQ(desk.excel->focusedElement(), "#content");
+  EXPECT_THAT(desk.log.events(), Not(Contains(::testing::StartsWith("show"))));
+  EXPECT_FALSE(desk.controller.isActive());
+}
+
+// A second tap closes the sequence's menus innermost first: the submenu by its own button, then
+// the menu window it came from by Escape; the keyboard goes back to the sheet.
+TEST(ControllerOnOffice, ASecondTapClosesASubmenuAndItsMenu) {
+  ExcelDesk desk;
+  ASSERT_TRUE(desk.excel);
+  desk.tap();
+  desk.settle();
+  desk.type("hbi");
+  desk.settle();
+  ASSERT_TRUE(desk.excel->isOnScreen("Line Colour menu"));
+  desk.excel->clearEvents();
+
+  desk.tap();
+  desk.settle();
+
+  EXPECT_EQ(desk.excel->events(),
+            (std::vector<std::string>{"AXPress #Line Colour menu close submenu", "key 53 down",
+                                      "key 53 up", "AXFocused #content"}));
+  EXPECT_FALSE(desk.excel->isOnScreen("Borders menu"));
+  EXPECT_EQ(desk.excel->focusedElement(), "#content");
+  EXPECT_FALSE(desk.controller.isActive());
+}
+
+}  // namespace
+}  // namespace velmora

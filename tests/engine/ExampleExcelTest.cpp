@@ -244,6 +244,7 @@ TEST(ExampleExcel, EntryWithAnUnlistedMenuOpensItsGalleryAndEnds) {
 
   EXPECT_EQ(screen.excel->events(), Texts{"AXShowMenu #Show Phonetic Fields"});
   EXPECT_TRUE(screen.completed()) << ::testing::PrintToString(screen.office.log().events());
+  screen.office.clock().advance(std::chrono::milliseconds(100));  // Office opens it a moment later
   const auto opened = children(screen.excel->element("Show Phonetic Fields"));
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(role(opened.front()), "AXPopover") << "the gallery stays open";

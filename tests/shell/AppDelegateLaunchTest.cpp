@@ -68,7 +68,7 @@ TEST(AppDelegateLaunchTest, SecondCopyHandsOverAndEndsWithoutTouchingAnything) {
   EXPECT_FALSE(desk.defaults.object("welcomeDue"));
   EXPECT_FALSE(desk.defaults.object("firstSessionStart"));
   EXPECT_EQ(desk.loginItems.status(), LoginItemStatus::notRegistered);
-  EXPECT_FALSE(desk.calls.contains("WelcomeWindow.showPermissionMissing"));
+  EXPECT_FALSE(desk.welcomeShows());
   EXPECT_FALSE(desk.delegate().optionWatch.isStarted());
 }
 
@@ -171,6 +171,7 @@ TEST(AppDelegateLaunchTest, RefusalActsAsSoonAsTheReportIsSent) {
 TEST(AppDelegateLaunchTest, FirstLaunchSetsUpOnceAndLaterLaunchesTouchNothing) {
   AppHarness desk;
   desk.clock.set(std::chrono::system_clock::time_point{std::chrono::hours(480000)});
+  desk.accessibility.trusted = false;
   desk.launch();
   EXPECT_EQ(desk.defaults.boolean("welcomeDue"), true);
   EXPECT_EQ(desk.defaults.date("firstSessionStart"), desk.clock.now());
@@ -198,6 +199,7 @@ TEST(AppDelegateLaunchTest, AnyValueUnderFirstSessionStartMakesALaterLaunch) {
 TEST(AppDelegateLaunchTest, RefusedLoginItemIsDropped) {
   AppHarness desk;
   desk.loginItems.setRequiresApproval(true);
+  desk.accessibility.trusted = false;
   desk.launch();
   EXPECT_EQ(desk.loginItems.status(), LoginItemStatus::requiresApproval);
   EXPECT_EQ(desk.defaults.boolean("welcomeDue"), true);
@@ -209,7 +211,7 @@ TEST(AppDelegateLaunchTest, PermissionOffShowsTheTextAndWatchesOption) {
   desk.accessibility.trusted = false;
   AppDelegate& delegate = desk.launch();
   EXPECT_FALSE(delegate.isListening);
-  EXPECT_TRUE(desk.calls.contains("WelcomeWindow.showPermissionMissing"));
+  EXPECT_EQ(desk.welcomeShows(), WelcomeWindow::Content::permissionMissing);
   EXPECT_TRUE(delegate.optionWatch.isStarted());
   EXPECT_FALSE(delegate.controller.isListening());
   EXPECT_EQ(desk.input.installedTaps(), 0u);
@@ -227,7 +229,7 @@ TEST(AppDelegateLaunchTest, PermissionGivenWhileRunningStartsTheTapWithinASecond
   EXPECT_TRUE(delegate.isListening);
   EXPECT_TRUE(delegate.controller.isListening());
   EXPECT_FALSE(delegate.optionWatch.isStarted());
-  EXPECT_TRUE(desk.calls.contains("WelcomeWindow.permissionCameOn"));
+  EXPECT_EQ(desk.welcomeShows(), WelcomeWindow::Content::ready);
 }
 
 TEST(AppDelegateLaunchTest, PermissionOnAtLaunchListensAtOnce) {
@@ -236,7 +238,9 @@ TEST(AppDelegateLaunchTest, PermissionOnAtLaunchListensAtOnce) {
   EXPECT_TRUE(delegate.isListening);
   EXPECT_EQ(desk.input.installedTaps(), 1u);
   EXPECT_FALSE(delegate.optionWatch.isStarted());
-  EXPECT_FALSE(desk.calls.contains("WelcomeWindow.showPermissionMissing"));
+  // The first launch greets as soon as it finds the permission on, and only then.
+  EXPECT_EQ(desk.welcomeShows(), WelcomeWindow::Content::ready);
+  EXPECT_EQ(desk.defaults.boolean("welcomeDue"), false);
 }
 
 // Trusted, but the system refuses the tap: the launch goes as without the permission, and every
@@ -273,7 +277,8 @@ TEST(AppDelegateLaunchTest, TapThatCannotBeMadeIsTriedEverySecond) {
   delegate.applicationDidFinishLaunching();
   desk.settle();
   EXPECT_FALSE(delegate.isListening);
-  EXPECT_TRUE(desk.calls.contains("WelcomeWindow.showPermissionMissing"));
+  EXPECT_TRUE(delegate.welcome.window().isVisible());
+  EXPECT_EQ(delegate.welcome.content(), WelcomeWindow::Content::permissionMissing);
   EXPECT_TRUE(delegate.optionWatch.isStarted());
   EXPECT_EQ(taps.tries, 1);
   desk.passTime(3s);
@@ -347,9 +352,9 @@ TEST(AppDelegateLaunchTest, OptionTapWithoutPermissionCountsAndShowsTheText) {
   AppHarness desk;
   desk.accessibility.trusted = false;
   AppDelegate& delegate = desk.launch();
-  desk.calls.clear();
+  delegate.welcome.closeWindow();
   delegate.optionWatch.onTap();
-  EXPECT_EQ(desk.calls.calls(), std::vector<std::string>{"WelcomeWindow.showPermissionMissing"});
+  EXPECT_EQ(desk.welcomeShows(), WelcomeWindow::Content::permissionMissing);
   desk.settle();
   EXPECT_EQ(desk.usage->uses().size(), 1u);
 }

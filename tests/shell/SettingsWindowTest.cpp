@@ -257,13 +257,13 @@ TEST_F(SettingsWindowTest, AboutShowsTheVersionAndItsButtonsDoTheirWork) {
   Button* site = desktop::findButton(about, "velmora.example");
   ASSERT_NE(site, nullptr);
   EXPECT_EQ(site->bezelStyle(), BezelStyle::borderless);
-  EXPECT_EQ(site->contentTintColor(), SystemColor::link);
+  EXPECT_EQ(site->contentTint(), SystemColor::link);
   site->performClick();
   EXPECT_EQ(desk_.workspace.opened(), std::vector<std::string>{Config::site()});
 
   Button* feedback = desktop::findButton(about, "Send Feedback…");
   ASSERT_NE(feedback, nullptr);
-  EXPECT_EQ(feedback->contentTintColor(), SystemColor::link);
+  EXPECT_EQ(feedback->contentTint(), SystemColor::link);
   desk_.calls.clear();
   feedback->performClick();
   EXPECT_EQ(desk_.calls.calls(), std::vector<std::string>{"FeedbackWindow.show"});

@@ -157,13 +157,15 @@ TEST(StatusMenuTest, MenuActions) {
   EXPECT_FALSE(choose("It needs the permission to draw the letters on the ribbon"));
   ASSERT_TRUE(choose("Open Accessibility Settings…"));
   EXPECT_EQ(desk.workspace.opened(),
-            std::vector<std::string>{WelcomeWindow::accessibilitySettings});
-  ASSERT_TRUE(choose("Velmora cannot work until Accessibility is on"));
-  ASSERT_TRUE(choose("Already On? How to Fix It…"));
+            std::vector<std::string>{WelcomeWindow::accessibilitySettings()});
+  for (const char* help :
+       {"Velmora cannot work until Accessibility is on", "Already On? How to Fix It…"}) {
+    desk.delegate().welcome.closeWindow();
+    ASSERT_TRUE(choose(help));
+    EXPECT_EQ(desk.welcomeShows(), WelcomeWindow::Content::permissionMissing) << help;
+  }
   ASSERT_TRUE(choose("Send Feedback…"));
-  EXPECT_EQ(desk.calls.calls(), (std::vector<std::string>{"WelcomeWindow.showPermissionMissing",
-                                                          "WelcomeWindow.showPermissionMissing",
-                                                          "FeedbackWindow.show"}));
+  EXPECT_EQ(desk.calls.calls(), std::vector<std::string>{"FeedbackWindow.show"});
   ASSERT_TRUE(choose("Share Velmora…"));
   ASSERT_EQ(desk.sharing.shown.size(), 1u);
   EXPECT_EQ(desk.sharing.shown[0],
@@ -192,9 +194,9 @@ TEST(StatusMenuTest, ReopenShowsWhatThePermissionCallsFor) {
   AppHarness desk;
   desk.accessibility.trusted = false;
   AppDelegate& delegate = desk.launch();
-  desk.calls.clear();
+  delegate.welcome.closeWindow();
   EXPECT_FALSE(delegate.applicationShouldHandleReopen(false));
-  EXPECT_EQ(desk.calls.calls(), std::vector<std::string>{"WelcomeWindow.showPermissionMissing"});
+  EXPECT_EQ(desk.welcomeShows(), WelcomeWindow::Content::permissionMissing);
   desk.accessibility.trusted = true;
   desk.passTime(1s);
   EXPECT_FALSE(delegate.settingsWindow.window().isVisible());

@@ -123,6 +123,11 @@ struct AppHarness : SimulatedDesk {
   }
   desktop::HeadlessStatusItem& statusItem() { return *statusBar.items().front(); }
   const desktop::HeadlessStatusBarButton& button() { return *statusItem().headlessButton(); }
+  // What the welcome window shows; nothing while it is closed.
+  std::optional<WelcomeWindow::Content> welcomeShows() {
+    WelcomeWindow& welcome = delegate().welcome;
+    return welcome.window().isVisible() ? welcome.content() : std::nullopt;
+  }
   // The status menu as the user sees it.
   std::string menu() { return desktop::describe(*statusItem().menu()); }
 

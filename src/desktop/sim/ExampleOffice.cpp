@@ -231,6 +231,12 @@ json Builder::control(const Shortcut& entry, bool inMenu, double x, double y, do
     if (entry.name == "Paste Special...") {
       element["opens"]["delay"] = 0.4;  // Office shows this one late
     }
+  } else if (!inMenu && options_.commandsTake > 0 && role == "AXButton") {
+    element["pressTakes"] = options_.commandsTake;
+  }
+  if (options_.menusOpenAfter > 0 && element.contains("opens") &&
+      !element["opens"].contains("delay") && !element["opens"].contains("modal")) {
+    element["opens"]["delay"] = options_.menusOpenAfter;
   }
   return element;
 }

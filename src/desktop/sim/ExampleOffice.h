@@ -56,6 +56,11 @@ struct ExampleOptions {
   // Whether a press that opens a dialog returns only once the dialog has closed, as Office's own
   // press does.
   bool modalDialogs = true;
+  // Seconds that Office takes, as a real one does: ribbon menus, galleries and popovers open a
+  // moment after the press, and a ribbon command's press returns once the command has run. 0:
+  // at once.
+  double menusOpenAfter = 0.06;
+  double commandsTake = 0.03;
   // Excel: the title of a dialog already in front when the window is made ("Format Cells"), with
   // the id "dialog in front"; empty: none.
   std::string dialogInFront;

@@ -1,0 +1,81 @@
+// The script's welcome window: its buttons clicked by title, Return pressed while it has the
+// keyboard, and what it shows printed whenever that changes.
+#include <iostream>
+
+#include "app/SimulatedMac.h"
+
+namespace velmora::app {
+namespace {
+
+// The buttons of the window that show, as "[Done]" side by side, in their order.
+std::string shownButtons(const WelcomeWindow& welcome) {
+  std::string shown;
+  for (const Button* button : {&welcome.sequences(), &welcome.askAgain(), &welcome.openSettings(),
+                               &welcome.troubleshooting(), &welcome.writeIn(), &welcome.done()}) {
+    if (!button->isHiddenOrHasHiddenAncestor()) {
+      shown += (shown.empty() ? "[" : " [") + button->title() + "]";
+    }
+  }
+  return shown;
+}
+
+// Each line of the text indented under the heading; paragraphs keep their empty line.
+std::string indented(const std::string& text) {
+  std::string lines = "    ";
+  for (char c : text) {
+    lines += c;
+    if (c == '\n') {
+      lines += "    ";
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
+bool SimulatedMac::welcomeAction(const ScriptAction& action) {
+  WelcomeWindow& welcome = velmora_->delegate.welcome;
+  if (!welcome.window().isVisible()) {
+    return false;
+  }
+  auto& window = dynamic_cast<desktop::HeadlessWindow&>(welcome.window());
+  if (action.verb == "click" && !action.rest.empty()) {
+    for (Button* button : {&welcome.sequences(), &welcome.askAgain(), &welcome.openSettings(),
+                           &welcome.troubleshooting(), &welcome.writeIn(), &welcome.done()}) {
+      if (button->title() == action.rest && !button->isHiddenOrHasHiddenAncestor()) {
+        button->performClick();
+        return true;
+      }
+    }
+    return false;
+  }
+  if (action.verb == "return" && action.rest.empty() && windows_.isActive() &&
+      windows_.keyWindow() == &window) {
+    window.pressKey(KeyEquivalent::returnKey);
+    return true;
+  }
+  return false;
+}
+
+void SimulatedMac::printWelcome() {
+  const WelcomeWindow& welcome = velmora_->delegate.welcome;
+  std::string shown;
+  if (welcome.window().isVisible()) {
+    const bool hasKeyboard = windows_.isActive() && windows_.keyWindow() == &welcome.window();
+    const auto front = workspace_.frontmostApplication();
+    const std::string keeps = front ? front->name + " keeps the keyboard" : "no keyboard";
+    shown = "  welcome window: " + welcome.heading().text() + " (" +
+            (hasKeyboard ? std::string("Velmora takes the keyboard") : keeps) + ")\n" +
+            indented(welcome.text().text()) + "\n" +
+            (welcome.loginNote().isHidden() ? "" : indented(welcome.loginNote().text()) + "\n") +
+            "    " + shownButtons(welcome) + "\n";
+  } else if (!lastWelcome_.empty()) {
+    shown = "  welcome window closed\n";
+  }
+  if (shown != lastWelcome_ && !(shown.empty() && lastWelcome_.empty())) {
+    std::cout << shown;
+  }
+  lastWelcome_ = shown == "  welcome window closed\n" ? "" : shown;
+}
+
+}  // namespace velmora::app
