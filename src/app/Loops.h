@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "desktop/AsioRunLoop.h"
@@ -29,6 +30,11 @@ class Loops {
   virtual void settle() = 0;
   // Lets the time pass on the main loop (simulated time only; real time passes by itself).
   virtual void passTime(std::chrono::nanoseconds duration) = 0;
+  // Work outside the program whose answers come on the main loop, such as the network's: `wait`
+  // waits for it and answers whether there was any. In simulated time the program waits for it
+  // whenever it settles, so that the answers come at once, as the simulated Office's do; an empty
+  // `wait` forgets it. Real time needs no waiting.
+  virtual void awaitOutsideWork(std::function<bool()> wait) { (void)wait; }
 };
 
 // Simulated time: a clock that moves only when told, the main loop turned by hand, and the
@@ -47,15 +53,19 @@ class SimulatedTime final : public Loops {
   // Inline, so that a press happens at a known point of the printed run.
   Executor& global() override { return globalQueue_; }
   void settle() override {
-    while (sessionQueue_.runPending() + mainLoop_.runPending() > 0) {
-    }
+    do {
+      while (sessionQueue_.runPending() + mainLoop_.runPending() > 0) {
+      }
+    } while (outsideWork_ && outsideWork_());
   }
   void passTime(std::chrono::nanoseconds duration) override {
     mainLoop_.advance(duration);
     settle();
   }
+  void awaitOutsideWork(std::function<bool()> wait) override { outsideWork_ = std::move(wait); }
 
  private:
+  std::function<bool()> outsideWork_;
   desktop::ManualClock clock_;
   desktop::ManualRunLoop mainLoop_{&clock_};
   desktop::ManualRunLoop sessionQueue_;

@@ -21,6 +21,8 @@ Options parse(int argc, char** argv) {
       options.home = argv[i + 1];
     } else if (argument == "--launched-from" && i + 1 < argc) {
       options.launchedFrom = argv[i + 1];
+    } else if (argument == "--certificate-authorities" && i + 1 < argc) {
+      options.certificateAuthorities = argv[i + 1];
     } else if (argument == "--real-time") {
       options.realTime = true;
     }

@@ -15,6 +15,7 @@ struct Options {
   std::string home;
   std::string launchedFrom;
   bool realTime = false;
+  std::string certificateAuthorities;  // a file of the authorities HTTPS trusts instead
   ProcessInfo process;
 };
 

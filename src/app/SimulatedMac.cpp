@@ -44,6 +44,7 @@ SimulatedMac::SimulatedMac(const Options& options,
   display_.setReducesMotion(true);  // a printed run has no time for fades
   windows_.moveMouse({720, 450});
   windows_.setScreens(&screens_);  // windows shown for the first time are centred on it
+  FirstSession::makeSharedWith([this] { return std::make_unique<FirstSession>(defaults_); });
   accessibility_.add(office_);
   accessibility_.setTrusted(false);  // a new Mac has not granted the permission yet
   const RunningApplication& process = office_->process();
@@ -84,7 +85,7 @@ SimulatedMac::SimulatedMac(const Options& options,
     }
     std::cout << "\n";
   };
-  updates_.onCheck = [] { std::cout << "  the update framework checks for updates\n"; };
+  updates_.terminateForRelaunch = [this] { velmora_->application.terminate(); };
   sharing_.onShown = [](const std::vector<SharedItem>& items) {
     std::cout << "  sharing picker:";
     for (const SharedItem& item : items) {
@@ -110,6 +111,9 @@ std::unique_ptr<VelmoraCopy> SimulatedMac::makeCopy(ProcessId pid, const Bundle&
   };
   copy->application.onActivate = [name] { std::cout << "  " << name << " comes to the front\n"; };
   copy->application.onExit = [this, name, pid](int status) {
+    if (pid == velmoraPid) {
+      updates_.applicationWillTerminate();
+    }
     std::cout << "  " << name << " ended with status " << status << "\n";
     workspace_.quit(pid);
   };
@@ -118,6 +122,7 @@ std::unique_ptr<VelmoraCopy> SimulatedMac::makeCopy(ProcessId pid, const Bundle&
 
 void SimulatedMac::launch() {
   std::cout << "Velmora launches from " << launchedBundle_.bundlePath() << "\n";
+  std::cout << "  " << versionOf(bundle_) << "\n";
   AppDelegate& delegate = velmora_->delegate;
   delegate.applicationDidFinishLaunching();
   // What the engine tells the shell, printed on its way there.
@@ -149,6 +154,7 @@ void SimulatedMac::report() {
     std::cout << "  the system asks for the Accessibility permission\n";
   }
   printMenuBar();
+  printUpdatesItem();
   printWelcome();
   printWhatArrived();
 }
@@ -163,6 +169,24 @@ void SimulatedMac::printMenuBar() {
     std::cout << "  menu bar: " << look << "\n";
     lastLook_ = look;
     saveMenuBar();
+  }
+}
+
+// The status menu's update item, printed when it changes: "Install Version 1.2…" while an update
+// that a scheduled check found waits.
+void SimulatedMac::printUpdatesItem() {
+  const auto items = statusBar_.items();
+  const std::shared_ptr<Menu> menu = items.empty() ? nullptr : items.front()->menu();
+  if (!menu) {
+    return;
+  }
+  for (const MenuItem& item : menu->items) {
+    if (item.action == "checkForUpdates") {
+      if (!lastUpdatesItem_.empty() && item.title != lastUpdatesItem_) {
+        std::cout << "  status menu: " << item.title << "\n";
+      }
+      lastUpdatesItem_ = item.title;
+    }
   }
 }
 

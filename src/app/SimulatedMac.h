@@ -10,6 +10,7 @@
 #include "app/Loops.h"
 #include "app/Options.h"
 #include "app/PrintingServices.h"
+#include "app/ProgramUpdates.h"
 #include "app/ProgramUsage.h"
 #include "app/ScriptWords.h"
 #include "app/VelmoraCopy.h"
@@ -30,7 +31,6 @@
 #include "desktop/sim/SimulatedInput.h"
 #include "desktop/sim/SimulatedScreens.h"
 #include "desktop/sim/SimulatedTerminationSignal.h"
-#include "desktop/sim/SimulatedUpdateFramework.h"
 #include "desktop/sim/SimulatedWorkspace.h"
 #include "engine/Overlay.h"
 #include "reporting/Usage.h"
@@ -57,11 +57,16 @@ class SimulatedMac {
   desktop::DesktopApplication& application() { return velmora_->application; }
   // Prints what the last actions set off.
   void report();
+  // The bundle to start anew once Velmora has ended, when the update framework asked for it.
+  const std::optional<std::filesystem::path>& relaunchBundle() const {
+    return updates_.relaunchBundle();
+  }
 
  private:
   std::unique_ptr<VelmoraCopy> makeCopy(ProcessId pid, const Bundle& bundle,
                                         TerminationSignal& termination, const std::string& name);
   void printMenuBar();
+  void printUpdatesItem();
   // Each group of script actions does the line and answers true, or answers false for a line it
   // does not know. A new group goes in a file of its own and in the list in act().
   bool act(const ScriptAction& action);
@@ -112,15 +117,21 @@ class SimulatedMac {
   std::unique_ptr<Usage> usage_ =
       makeUsage(defaults_, bundle_.infoText("CFBundleShortVersionString").value_or("0"));
   PrintingCounts counts_{*usage_};
-  desktop::SimulatedUpdateFramework updates_;
-  Desk desk_{statusBar_, workspace_, accessibility_, loginItems_, defaults_, loops_,  alerts_,
-             sharing_,   windows_,   screens_,       input_,      uptime_,   *usage_, updates_};
+  ProgramUpdates updates_{bundle_, loops_, alerts_, defaults_, options_.certificateAuthorities};
+  Desk desk_{statusBar_,     workspace_,
+             accessibility_, loginItems_,
+             defaults_,      loops_,
+             alerts_,        sharing_,
+             windows_,       screens_,
+             input_,         uptime_,
+             *usage_,        updates_.framework()};
   std::unique_ptr<VelmoraCopy> velmora_;
   std::unique_ptr<BundleAt> secondBundle_;
   desktop::SimulatedTerminationSignal secondTermination_{loops_.main()};
   std::unique_ptr<VelmoraCopy> secondCopy_;
   std::map<ProcessId, std::size_t> eventsSeen_;
   std::string lastLook_;
+  std::string lastUpdatesItem_;
   std::string lastWelcome_;
   int promptsSeen_ = 0;
 };

@@ -37,7 +37,7 @@ class VelmoraCopy {
               ControllerServices controllerServices, SessionServices sessionServices,
               const ProcessInfo& process)
       : pid(processId),
-        firstSession(desk.defaults, calls),
+        firstSession(desk.defaults),
         updater(desk.updateFramework, bundle, desk.workspace),
         feedbackWindow(calls),
         // Read once, before the delegate is made.

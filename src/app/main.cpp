@@ -3,6 +3,7 @@
 //
 //   velmora [--desktop NAME|FILE] [--script FILE] [--png FILE] [--home DIR]
 //           [--launched-from PATH] [--real-time] [--letters-on-disabled]
+//           [--certificate-authorities FILE]
 //
 // The desktop is the built-in example (a British-English Excel window in front, Safari running
 // behind it) unless --desktop names another: "excel-american", "word" or "powerpoint" (American
@@ -41,19 +42,29 @@
 // to parts of Velmora that are not built yet. With --png, the screen is saved to FILE each time
 // letters or a notice are shown, and the menu-bar item and an open menu beside it.
 //
+// Velmora's update framework asks the feed that the bundle's Info.plist names, over HTTPS; with
+// --certificate-authorities it trusts the authorities of FILE instead of the system's (a test's
+// own). In simulated time the program waits for the network's answers before the next action.
+// When the framework installs an update and relaunches Velmora, the program starts the installed
+// bundle's program anew with the same arguments, less --script: the rest of the actions come
+// from standard input.
+//
 // With --real-time the program runs on the real main loop, the real session queue and real
 // timers; actions are still read from the script or standard input, and a SIGTERM takes the
 // application's termination path. It runs until Velmora quits.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "app/Desktops.h"
 #include "app/Loops.h"
 #include "app/Options.h"
+#include "app/ProgramUpdates.h"
 #include "app/ScriptWords.h"
 #include "app/SimulatedMac.h"
 #include "desktop/AsioTerminationSignal.h"
@@ -71,13 +82,22 @@ int runSimulated(const Options& options, std::istream& script) {
     return 2;
   }
   desktop::SimulatedTerminationSignal termination(loops.main());
-  SimulatedMac mac(options, loaded->application, loops, termination);
-  mac.launch();
-  std::string line;
-  while (!mac.exitStatus() && nextAction(script, line)) {
-    mac.perform(line);
+  std::optional<std::filesystem::path> relaunch;
+  int status = 0;
+  {
+    SimulatedMac mac(options, loaded->application, loops, termination);
+    mac.launch();
+    std::string line;
+    while (!mac.exitStatus() && nextAction(script, line)) {
+      mac.perform(line);
+    }
+    status = mac.exitStatus().value_or(0);
+    relaunch = mac.relaunchBundle();
   }
-  return mac.exitStatus().value_or(0);
+  if (relaunch) {
+    relaunchProgram(*relaunch, relaunchArguments(options.process));
+  }
+  return status;
 }
 
 // Real time: the main loop runs on this thread until Velmora ends; the actions are read on a
@@ -129,6 +149,9 @@ int runRealTime(const Options& options, std::istream& script) {
   reader.detach();
   loops.loop().run();
   const int status = mac->exitStatus().value_or(0);
+  if (mac->relaunchBundle()) {
+    relaunchProgram(*mac->relaunchBundle(), relaunchArguments(options.process));
+  }
   std::cout << std::flush;
   // The reader may be blocked on its input: the process ends here without waiting for it.
   std::_Exit(status);

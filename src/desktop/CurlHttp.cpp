@@ -81,6 +81,11 @@ CurlHttp::~CurlHttp() {
   finished_.wait(lock, [this] { return running_ == 0; });
 }
 
+bool CurlHttp::waitUntilIdle(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  return finished_.wait_for(lock, limit, [this] { return running_ == 0; });
+}
+
 void CurlHttp::post(HttpPost request, std::function<void(HttpStatus)> done) {
   runAway([this, request = std::move(request), done = std::move(done)]() mutable {
     HttpStatus status = send(request);

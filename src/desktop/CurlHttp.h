@@ -40,6 +40,10 @@ class CurlHttp final : public Http {
   // Fetches the address; `done` runs on the main run loop with the answer, or with nothing when
   // no whole answer came (no connection, time-out, an untrusted certificate, a body too long).
   void get(HttpGet request, std::function<void(std::optional<HttpAnswer>)> done);
+  // Waits, at most `limit`, until no request is running; true when none is. The answers of the
+  // requests that ended are then waiting on the main run loop. For a program whose time is
+  // simulated, where the network's answers count as coming at once.
+  bool waitUntilIdle(std::chrono::milliseconds limit);
 
  private:
   HttpStatus send(const HttpPost& request) const;

@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 
-#include "platform/CallLog.h"
 #include "platform/UserDefaults.h"
 
 namespace velmora {
@@ -26,8 +25,6 @@ class FirstSession {
   static constexpr std::int64_t runsThatWorked = 3;
 
   explicit FirstSession(UserDefaults& defaults) : defaults_(defaults) {}
-  // The composition root still passes the call log the stand-in kept.
-  FirstSession(UserDefaults& defaults, CallLog& /*calls*/) : defaults_(defaults) {}
   FirstSession(const FirstSession&) = delete;
   FirstSession& operator=(const FirstSession&) = delete;
 

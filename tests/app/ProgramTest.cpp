@@ -1,16 +1,13 @@
 // The built program run as a user would run it, as a process of its own.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/RunningProgram.h"
 #include "support/TemporaryFolder.h"
 
 namespace velmora {
@@ -18,95 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The program with its standard input and output on pipes.
-class Program {
- public:
-  explicit Program(std::vector<std::string> arguments) {
-    int input[2];
-    int printed[2];
-    if (pipe(input) != 0 || pipe(printed) != 0) {
-      return;
-    }
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(input[0], 0);
-      dup2(printed[1], 1);
-      dup2(printed[1], 2);
-      close(input[1]);
-      close(printed[0]);
-      std::vector<char*> argv;
-      arguments.insert(arguments.begin(), VELMORA_PROGRAM);
-      for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-      }
-      argv.push_back(nullptr);
-      execv(VELMORA_PROGRAM, argv.data());
-      _exit(127);
-    }
-    close(input[0]);
-    close(printed[1]);
-    input_ = input[1];
-    output_ = printed[0];
-  }
-  ~Program() {
-    if (pid_ > 0 && !status_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    close(input_);
-    close(output_);
-  }
-
-  void write(const std::string& lines) { (void)!::write(input_, lines.data(), lines.size()); }
-  void closeInput() {
-    close(input_);
-    input_ = -1;
-  }
-  // Reads the output until it holds the text or the time is up; true when it does.
-  bool waitFor(const std::string& text, std::chrono::milliseconds limit = 20s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (output.find(text) == std::string::npos) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          end - std::chrono::steady_clock::now());
-      if (left <= 0ms || !readSome(left)) {
-        return false;
-      }
-    }
-    return true;
-  }
-  // Waits for the process to end and gives its exit status (-1 when it ended otherwise).
-  int wait() {
-    while (readSome(20s)) {
-    }
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    status_ = status;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  void signal(int number) { kill(pid_, number); }
-
-  std::string output;
-
- private:
-  bool readSome(std::chrono::milliseconds limit) {
-    pollfd poller{output_, POLLIN, 0};
-    if (poll(&poller, 1, static_cast<int>(limit.count())) <= 0) {
-      return false;
-    }
-    char buffer[4096];
-    const ssize_t got = read(output_, buffer, sizeof buffer);
-    if (got <= 0) {
-      return false;
-    }
-    output.append(buffer, static_cast<std::size_t>(got));
-    return true;
-  }
-
-  pid_t pid_ = -1;
-  int input_ = -1;
-  int output_ = -1;
-  std::optional<int> status_;
-};
+using Program = testing::RunningProgram;
 
 TEST(ProgramTest, TermSignalInRealTimeEndsThroughTheApplicationsTermination) {
   testing::TemporaryFolder home;

@@ -183,5 +183,25 @@ TEST_F(CurlHttpGetTest, VerifiesTheServerAndSpeaksOnlyHttps) {
   EXPECT_TRUE(server.received().empty());
 }
 
+TEST_F(CurlHttpGetTest, WaitsUntilNoRequestIsRunningWithTheAnswersOnTheMainLoop) {
+  server.answerWith([&](auto&, httplib::Response& response) {
+    answers.wait();
+    response.set_content("feed", "x/y");
+  });
+  EXPECT_TRUE(http.waitUntilIdle(0ms)) << "nothing runs yet";
+  std::vector<std::string> bodies;
+  for (int i = 0; i < 2; ++i) {
+    http.get({server.address("/feed"), 100, 5s}, [&](std::optional<HttpAnswer> answer) {
+      bodies.push_back(answer ? answer->body : "nothing");
+    });
+  }
+  EXPECT_FALSE(http.waitUntilIdle(50ms)) << "the server holds its answers";
+  answers.open();
+  ASSERT_TRUE(http.waitUntilIdle(10s));
+  EXPECT_TRUE(bodies.empty()) << "answers are handed over on the main loop only";
+  loop.runPending();
+  EXPECT_EQ(bodies, (std::vector<std::string>{"feed", "feed"}));
+}
+
 }  // namespace
 }  // namespace velmora::desktop

@@ -88,21 +88,15 @@ class FeedUpdateFrameworkTest : public ::testing::Test {
 
   // Publishes a feed of the items, each archive at /update-<version>.zip.
   void publish(const std::vector<Published>& items) {
-    std::string xml =
-        "<?xml version=\"1.0\"?>\n<rss version=\"2.0\" "
-        "xmlns:u=\"https://velmora.example/xml/update-feed\"><channel><title>Velmora</title>\n";
+    std::vector<testing::FeedEntry> entries;
     for (const Published& item : items) {
       const std::string path = "/update-" + item.version + ".zip";
       serve(path, item.archive);
-      xml += "<item><title>Velmora " + item.displayVersion + "</title><u:version>" + item.version +
-             "</u:version><u:displayVersion>" + item.displayVersion +
-             "</u:displayVersion><u:minimumSystemVersion>" + item.minimumSystemVersion +
-             "</u:minimumSystemVersion><enclosure url=\"" + server_.address(path) + "\" length=\"" +
-             std::to_string(item.length.value_or(item.archive.size())) +
-             "\" type=\"application/zip\" u:signature=\"" +
-             (item.signature.empty() ? key_.sign(item.archive) : item.signature) + "\"/></item>\n";
+      entries.push_back({item.version, item.displayVersion, item.minimumSystemVersion,
+                         server_.address(path), item.length.value_or(item.archive.size()),
+                         item.signature.empty() ? key_.sign(item.archive) : item.signature});
     }
-    serve("/feed.xml", xml + "</channel></rss>\n");
+    serve("/feed.xml", testing::updateFeed(entries));
   }
 
   std::string bundleArchive(const std::string& version, const std::string& display) {

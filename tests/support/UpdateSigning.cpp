@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -73,7 +74,7 @@ std::string SigningKey::sign(const std::string& bytes) const {
   return base64(signature, size);
 }
 
-std::string makeArchive(const std::vector<ArchiveEntry>& entries, bool tarGz) {
+std::string makeArchive(const std::vector<ArchiveEntry>& entries, bool tarGz, bool stored) {
   std::unique_ptr<archive, decltype(&archive_write_free)> writer(archive_write_new(),
                                                                  archive_write_free);
   if (tarGz) {
@@ -81,8 +82,15 @@ std::string makeArchive(const std::vector<ArchiveEntry>& entries, bool tarGz) {
     archive_write_add_filter_gzip(writer.get());
   } else {
     archive_write_set_format_zip(writer.get());
+    if (stored) {
+      archive_write_set_options(writer.get(), "zip:compression=store");
+    }
   }
-  std::vector<char> buffer(16 << 20);
+  std::size_t bytes = std::size_t{1} << 20;
+  for (const ArchiveEntry& entry : entries) {
+    bytes += entry.contents.size() + entry.path.size() + 1024;
+  }
+  std::vector<char> buffer(bytes);
   std::size_t used = 0;
   archive_write_open_memory(writer.get(), buffer.data(), buffer.size(), &used);
   for (const ArchiveEntry& entry : entries) {
@@ -136,8 +144,7 @@ std::vector<ArchiveEntry> bundleEntries(const std::string& identifier, const std
       {folder + "/Contents/MacOS/velmora", "#!/bin/sh\necho \"Velmora " + displayVersion + "\"\n",
        Kind::file, "", 0755},
       {folder + "/Contents/Resources/", "", Kind::folder, "", 0755},
-      {folder + "/Contents/Resources/readme.txt", "resources of " + version, Kind::file, "",
-       0644},
+      {folder + "/Contents/Resources/readme.txt", "resources of " + version, Kind::file, "", 0644},
   };
 }
 
@@ -163,17 +170,45 @@ void writeEntries(const std::vector<ArchiveEntry>& entries, const fs::path& pare
   }
 }
 
-std::string folderContents(const fs::path& folder) {
+namespace {
+
+std::string bytesOf(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string sha256Of(const fs::path& file) {
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
+                                                                  EVP_MD_CTX_free);
+  EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr);
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> buffer(1 << 20);
+  while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+    EVP_DigestUpdate(context.get(), buffer.data(), static_cast<std::size_t>(in.gcount()));
+  }
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  EVP_DigestFinal_ex(context.get(), digest, &size);
+  std::string hex;
+  for (unsigned int i = 0; i < size; ++i) {
+    hex += "0123456789abcdef"[digest[i] >> 4];
+    hex += "0123456789abcdef"[digest[i] & 15];
+  }
+  return hex;
+}
+
+// Every entry of the folder by relative path, each file given by what `file` makes of it.
+std::string describeFolder(const fs::path& folder,
+                           const std::function<std::string(const fs::path&)>& file) {
   std::map<std::string, std::string> found;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
     const std::string name = fs::relative(entry.path(), folder).string();
     if (entry.is_symlink()) {
       found[name] = "-> " + fs::read_symlink(entry.path()).string();
     } else if (entry.is_regular_file()) {
-      std::ifstream file(entry.path(), std::ios::binary);
-      std::ostringstream bytes;
-      bytes << file.rdbuf();
-      found[name] = bytes.str();
+      found[name] = file(entry.path());
     } else if (entry.is_directory()) {
       found[name + "/"] = "";
     }
@@ -183,6 +218,52 @@ std::string folderContents(const fs::path& folder) {
     text += name + ": " + bytes + "\n";
   }
   return text;
+}
+
+}  // namespace
+
+std::string folderContents(const fs::path& folder) {
+  return describeFolder(folder, bytesOf);
+}
+
+std::string folderDigest(const fs::path& folder) {
+  return describeFolder(folder, [](const fs::path& file) {
+    return sha256Of(file) + " mode " +
+           std::to_string(static_cast<int>(fs::status(file).permissions() & fs::perms::mask));
+  });
+}
+
+std::vector<ArchiveEntry> folderEntries(const fs::path& folder, const std::string& as) {
+  std::vector<ArchiveEntry> entries{{as + "/", "", ArchiveEntry::Kind::folder, "", 0755}};
+  std::vector<fs::path> paths(fs::recursive_directory_iterator(folder), {});
+  std::sort(paths.begin(), paths.end());
+  for (const fs::path& path : paths) {
+    const std::string name = as + "/" + fs::relative(path, folder).string();
+    const int mode = static_cast<int>(fs::symlink_status(path).permissions() & fs::perms::mask);
+    if (fs::is_symlink(path)) {
+      entries.push_back({name, "", ArchiveEntry::Kind::symlink, fs::read_symlink(path), 0777});
+    } else if (fs::is_directory(path)) {
+      entries.push_back({name + "/", "", ArchiveEntry::Kind::folder, "", mode});
+    } else {
+      entries.push_back({name, bytesOf(path), ArchiveEntry::Kind::file, "", mode});
+    }
+  }
+  return entries;
+}
+
+std::string updateFeed(const std::vector<FeedEntry>& items) {
+  std::string xml =
+      "<?xml version=\"1.0\"?>\n<rss version=\"2.0\" "
+      "xmlns:u=\"https://velmora.example/xml/update-feed\"><channel><title>Velmora</title>\n";
+  for (const FeedEntry& item : items) {
+    xml += "<item><title>Velmora " + item.displayVersion + "</title><u:version>" + item.version +
+           "</u:version><u:displayVersion>" + item.displayVersion +
+           "</u:displayVersion><u:minimumSystemVersion>" + item.minimumSystemVersion +
+           "</u:minimumSystemVersion><enclosure url=\"" + item.address + "\" length=\"" +
+           std::to_string(item.length) + "\" type=\"application/zip\" u:signature=\"" +
+           item.signature + "\"/></item>\n";
+  }
+  return xml + "</channel></rss>\n";
 }
 
 }  // namespace velmora::testing

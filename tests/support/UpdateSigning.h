@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -33,8 +34,10 @@ struct ArchiveEntry {
   int mode = 0644;
 };
 
-// A zip archive (or, with `tarGz`, a gzip-compressed tar archive) of the entries, in order.
-std::string makeArchive(const std::vector<ArchiveEntry>& entries, bool tarGz = false);
+// A zip archive (or, with `tarGz`, a gzip-compressed tar archive) of the entries, in order; with
+// `stored`, a zip archive's files are not compressed (quicker for large files).
+std::string makeArchive(const std::vector<ArchiveEntry>& entries, bool tarGz = false,
+                        bool stored = false);
 
 // The entries of a bundle "Velmora.app" with an Info.plist of the identifier and versions and an
 // executable script that prints the display version.
@@ -42,10 +45,29 @@ std::vector<ArchiveEntry> bundleEntries(const std::string& identifier, const std
                                         const std::string& displayVersion,
                                         const std::string& folder = "Velmora.app");
 
+// The entries of a real folder, its files, folders and links with their modes, under the name
+// `as` (the folder itself first).
+std::vector<ArchiveEntry> folderEntries(const std::filesystem::path& folder, const std::string& as);
+
+// One item of an update feed, as its maker publishes it.
+struct FeedEntry {
+  std::string version;
+  std::string displayVersion;
+  std::string minimumSystemVersion = "13.0";
+  std::string address;  // the archive's
+  std::uint64_t length = 0;
+  std::string signature;  // base64
+};
+
+// An RSS 2.0 update feed of the items.
+std::string updateFeed(const std::vector<FeedEntry>& items);
+
 // Writes the entries as a real folder under `parent` (what an installed bundle looks like).
 void writeEntries(const std::vector<ArchiveEntry>& entries, const std::filesystem::path& parent);
 
 // Every file of the folder with its bytes, and every link with its target, by relative path.
 std::string folderContents(const std::filesystem::path& folder);
+// The same with each file's SHA-256 and mode in place of its bytes, for folders of large files.
+std::string folderDigest(const std::filesystem::path& folder);
 
 }  // namespace velmora::testing

@@ -1,0 +1,83 @@
+// Draws the welcome window with each of its four contents as a user sees them: the permission
+// text, the greeting (with the login note), the praise after the first command in Excel, and the
+// first-day help.
+// Usage: WelcomeWindowPictures OUTPUT-FOLDER
+
+#include <cstdio>
+#include <filesystem>
+
+#include "desktop/HeadlessWindowSystem.h"
+#include "desktop/InlineExecutor.h"
+#include "desktop/PangoFonts.h"
+#include "desktop/sim/MemoryDefaults.h"
+#include "desktop/sim/SimulatedAccessibility.h"
+#include "desktop/sim/SimulatedDisplaySettings.h"
+#include "desktop/sim/SimulatedScreens.h"
+#include "desktop/sim/SimulatedWorkspace.h"
+#include "shell/WelcomeWindow.h"
+
+namespace {
+
+using namespace velmora;
+
+class StillTimers final : public Timers {
+ public:
+  TimerId after(std::chrono::nanoseconds, std::function<void()>) override { return ++last_; }
+  TimerId every(std::chrono::nanoseconds, std::function<void()>) override { return ++last_; }
+  void cancel(TimerId) override {}
+
+ private:
+  TimerId last_ = 0;
+};
+
+// Velmora starts at login, as after a first launch.
+class EnabledLoginItem final : public LoginItems {
+ public:
+  bool registerMainApp() override { return true; }
+  bool unregisterMainApp() override { return true; }
+  LoginItemStatus status() const override { return LoginItemStatus::enabled; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: WelcomeWindowPictures OUTPUT-FOLDER\n");
+    return 2;
+  }
+  const std::filesystem::path folder = argv[1];
+  StillTimers timers;
+  desktop::InlineExecutor mainThread;
+  desktop::SimulatedDisplaySettings display;
+  desktop::PangoFonts fonts;
+  desktop::SimulatedScreens screens({Screen{{0, 0, 1440, 900}, 1, {0, 0, 1440, 875}}});
+  desktop::HeadlessWindowSystem windows(timers, mainThread, display, fonts);
+  windows.setScreens(&screens);
+  desktop::MemoryDefaults defaults;
+  desktop::SimulatedWorkspace workspace(mainThread);
+  desktop::SimulatedAccessibility accessibility;
+  EnabledLoginItem loginItem;
+  WelcomeWindow welcome({windows, defaults, loginItem, workspace, accessibility, {}});
+  auto& window = dynamic_cast<desktop::HeadlessWindow&>(welcome.window());
+
+  bool saved = true;
+  auto save = [&](const char* name) {
+    saved = windows.saveWindowPng(window, folder / name, 2) && saved;
+  };
+  welcome.showPermissionMissing();
+  save("welcome-permission-missing.png");
+  defaults.set("welcomeDue", PropertyValue{true});
+  welcome.permissionCameOn();
+  save("welcome-ready.png");
+  welcome.sequenceWorked(OfficeApp::excel);
+  save("welcome-it-works.png");
+  welcome.showNotWorkingYet();
+  save("welcome-not-working-yet.png");
+  display.setAppearance(Appearance::dark);
+  save("welcome-not-working-yet-dark.png");
+  if (!saved) {
+    std::fprintf(stderr, "could not write the pictures into %s\n", folder.c_str());
+    return 1;
+  }
+  return 0;
+}
