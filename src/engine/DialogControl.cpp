@@ -68,7 +68,7 @@ bool DialogControl::isPressed(const std::optional<std::string>& role) {
 std::vector<DialogControl> DialogControl::all(const Element& dialog) {
   std::vector<ElementReads> children;
   for (Element& child : velmora::children(dialog)) {
-    children.emplace_back(std::move(child));
+    children.emplace_back(std::move(child)).readTogether(reads::dialogPart);
   }
   return all(std::move(children));
 }
@@ -133,7 +133,7 @@ void DialogControl::parts(std::vector<ElementReads> elements, std::size_t depth,
     std::vector<ElementReads> below;
     if (enter) {
       for (Element& child : element.children()) {
-        below.emplace_back(std::move(child));
+        below.emplace_back(std::move(child)).readTogether(reads::dialogPart);
       }
     }
     out.push_back(std::move(element));
