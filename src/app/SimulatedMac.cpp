@@ -273,6 +273,14 @@ void SimulatedMac::saveMenuBar() {
   }
 }
 
+void SimulatedMac::printCalls() {
+  if (!options_.calls) {
+    return;
+  }
+  std::cout << "  " << office_->calls().summary() << "\n";
+  office_->resetCalls();
+}
+
 void SimulatedMac::saveScreen() {
   if (options_.png.empty()) {
     return;

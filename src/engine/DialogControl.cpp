@@ -68,7 +68,7 @@ bool DialogControl::isPressed(const std::optional<std::string>& role) {
 std::vector<DialogControl> DialogControl::all(const Element& dialog) {
   std::vector<ElementReads> children;
   for (Element& child : velmora::children(dialog)) {
-    children.emplace_back(std::move(child)).readTogether(reads::dialogPart);
+    children.emplace_back(std::move(child));
   }
   return all(std::move(children));
 }
@@ -129,11 +129,12 @@ void DialogControl::parts(std::vector<ElementReads> elements, std::size_t depth,
     if (out.size() >= maximumParts) {
       return;
     }
+    element.readTogether(reads::dialogPart);
     const bool enter = !isLabelled(element.role()) && depth + 1 < maximumDepth;
     std::vector<ElementReads> below;
     if (enter) {
       for (Element& child : element.children()) {
-        below.emplace_back(std::move(child)).readTogether(reads::dialogPart);
+        below.emplace_back(std::move(child));
       }
     }
     out.push_back(std::move(element));

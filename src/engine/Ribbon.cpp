@@ -343,9 +343,17 @@ std::optional<Ribbon::FrontDialog> Ribbon::frontDialog(const std::vector<Element
     std::vector<ElementReads> children;
     if (description.subrole == "AXDialog") {
       for (Element& child : read->children()) {
-        ElementReads& part = children.emplace_back(std::move(child));
-        part.readTogether(reads::dialogPart);
-        description.children.push_back({part.role().value_or(""), tableNamesOf(part.name())});
+        children.emplace_back(std::move(child));
+      }
+      // Only a window of one child can be the sharing indicator: the children of any other are
+      // counted, not read, and left to the reader of the dialog's controls.
+      for (ElementReads& part : children) {
+        if (children.size() == 1) {
+          part.readTogether(reads::dialogPart);
+          description.children.push_back({part.role().value_or(""), tableNamesOf(part.name())});
+        } else {
+          description.children.push_back({});
+        }
       }
     }
     descriptions.push_back(std::move(description));
