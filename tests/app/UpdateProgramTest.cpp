@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <mutex>
 #include <sstream>
 #include <string>
 
@@ -60,16 +59,6 @@ class UpdateProgramTest : public ::testing::Test {
   UpdateProgramTest() {
     fs::create_directories(applications());
     fs::copy(builtBundle, installed(), fs::copy_options::recursive);
-    oldVersion_ = infoText(installed(), "CFBundleVersion");
-    server_.answerWith([this](const httplib::Request& request, httplib::Response& response) {
-      std::lock_guard lock(mutex_);
-      const auto found = served_.find(request.path);
-      if (found == served_.end()) {
-        response.status = 404;
-        return;
-      }
-      response.set_content(found->second, "application/octet-stream");
-    });
   }
 
   fs::path applications() const { return folder_.path() / "Applications"; }
@@ -94,11 +83,19 @@ class UpdateProgramTest : public ::testing::Test {
     published_ = testing::folderDigest(newer);
     const std::string archive =
         testing::makeArchive(testing::folderEntries(newer, "Velmora.app"), false, true);
-    std::lock_guard lock(mutex_);
-    served_["/Velmora-99.0.zip"] = archive;
-    served_["/feed.xml"] =
+    files_.serve("/Velmora-99.0.zip", archive);
+    files_.serve(
+        "/feed.xml",
         testing::updateFeed({{"9900", "99.0", "13.0", server_.address("/Velmora-99.0.zip"),
-                              archive.size(), key_.sign(signedRight ? archive : archive + "!")}});
+                              archive.size(), key_.sign(signedRight ? archive : archive + "!")}}));
+  }
+
+  // Lets the launched copy's first scheduled check find the newer build, which then waits in the
+  // status menu.
+  static void findOnSchedule(testing::RunningProgram& program) {
+    ASSERT_TRUE(program.waitFor("is in front")) << program.output;
+    program.write("wait 61s\nopen menu\n");
+    ASSERT_TRUE(program.waitFor("Install Version 99.0…")) << program.output;
   }
 
   testing::RunningProgram launch() {
@@ -131,9 +128,7 @@ class UpdateProgramTest : public ::testing::Test {
   testing::TemporaryFolder home_;
   testing::SigningKey key_;
   testing::LocalHttpsServer server_;
-  std::mutex mutex_;
-  std::map<std::string, std::string> served_;
-  std::string oldVersion_;
+  testing::ServedFiles files_{server_};
   std::string installedBefore_;
   std::string published_;  // the newer build as its maker made it
 };
@@ -142,9 +137,7 @@ TEST_F(UpdateProgramTest, AScheduledFindIsInstalledWhenOfficeLeavesTheFrontAndRe
   trustTheTestKey();
   publishNewerBuild();
   auto program = launch();
-  ASSERT_TRUE(program.waitFor("is in front")) << program.output;
-  program.write("wait 61s\nopen menu\n");
-  ASSERT_TRUE(program.waitFor("Install Version 99.0…")) << program.output;
+  ASSERT_NO_FATAL_FAILURE(findOnSchedule(program));
   EXPECT_TRUE(requested("/Velmora-99.0.zip")) << "the update is made ready for the quit";
   EXPECT_EQ(testing::folderDigest(installed()), installedBefore_) << "Excel is in front";
 
@@ -162,9 +155,7 @@ TEST_F(UpdateProgramTest, AnUpdateWaitingWhileExcelIsInFrontIsInstalledAtTheQuit
   publishNewerBuild();
   {
     auto program = launch();
-    ASSERT_TRUE(program.waitFor("is in front")) << program.output;
-    program.write("wait 61s\nopen menu\n");
-    ASSERT_TRUE(program.waitFor("Install Version 99.0…")) << program.output;
+    ASSERT_NO_FATAL_FAILURE(findOnSchedule(program));
     program.write("quit\n");
     program.closeInput();
     EXPECT_EQ(program.wait(), 0) << program.output;
