@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -59,6 +60,10 @@ class UpdateProgramTest : public ::testing::Test {
   UpdateProgramTest() {
     fs::create_directories(applications());
     fs::copy(builtBundle, installed(), fs::copy_options::recursive);
+    // Without its debugging information the program is a twentieth of its size, which makes the
+    // copies, the archive and its download quick; where objcopy is missing it stays whole.
+    const fs::path program = installed() / "Contents/MacOS/velmora";
+    (void)!std::system(("objcopy --strip-debug '" + program.string() + "' 2>/dev/null").c_str());
   }
 
   fs::path applications() const { return folder_.path() / "Applications"; }
