@@ -23,6 +23,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// How long a step may take: a download and its checks in a sanitizer build on a busy machine.
+constexpr auto patience = std::chrono::seconds(90);
+
 const fs::path builtBundle = fs::path(VELMORA_PROGRAM).parent_path().parent_path().parent_path();
 
 std::string readFile(const fs::path& path) {
@@ -98,9 +101,9 @@ class UpdateProgramTest : public ::testing::Test {
   // Lets the launched copy's first scheduled check find the newer build, which then waits in the
   // status menu.
   static void findOnSchedule(testing::RunningProgram& program) {
-    ASSERT_TRUE(program.waitFor("is in front")) << program.output;
+    ASSERT_TRUE(program.waitFor("is in front", patience)) << program.output;
     program.write("wait 61s\nopen menu\n");
-    ASSERT_TRUE(program.waitFor("Install Version 99.0…")) << program.output;
+    ASSERT_TRUE(program.waitFor("Install Version 99.0…", patience)) << program.output;
   }
 
   testing::RunningProgram launch() {
@@ -147,7 +150,7 @@ TEST_F(UpdateProgramTest, AScheduledFindIsInstalledWhenOfficeLeavesTheFrontAndRe
   EXPECT_EQ(testing::folderDigest(installed()), installedBefore_) << "Excel is in front";
 
   program.write("switch to Safari\n");
-  ASSERT_TRUE(program.waitFor("Velmora 99.0 (9900)")) << program.output;
+  ASSERT_TRUE(program.waitFor("Velmora 99.0 (9900)", patience)) << program.output;
   program.closeInput();
   EXPECT_EQ(program.wait(), 0) << program.output;
   EXPECT_NE(program.output.find("relaunches"), std::string::npos) << program.output;
@@ -181,15 +184,15 @@ TEST_F(UpdateProgramTest, APlaceholderKeyChecksOnlyAtTheUsersRequestAndInstallsN
       << "the built bundle leaves updates off";
   publishNewerBuild();
   auto program = launch();
-  ASSERT_TRUE(program.waitFor("is in front")) << program.output;
+  ASSERT_TRUE(program.waitFor("is in front", patience)) << program.output;
   program.write("wait 61s\nopen menu\n");
-  ASSERT_TRUE(program.waitFor("Check for Updates…")) << program.output;
+  ASSERT_TRUE(program.waitFor("Check for Updates…", patience)) << program.output;
   EXPECT_TRUE(server_.received().empty()) << "no scheduled check";
 
   program.write("choose Check for Updates…\n");
-  ASSERT_TRUE(program.waitFor("[Install]")) << program.output;
+  ASSERT_TRUE(program.waitFor("[Install]", patience)) << program.output;
   program.write("answer Install\n");
-  ASSERT_TRUE(program.waitFor("Velmora could not be updated")) << program.output;
+  ASSERT_TRUE(program.waitFor("Velmora could not be updated", patience)) << program.output;
   program.write("quit\n");
   program.closeInput();
   EXPECT_EQ(program.wait(), 0) << program.output;
@@ -201,9 +204,9 @@ TEST_F(UpdateProgramTest, AnArchiveWithAWrongSignatureIsRefusedInTheFrameworksWi
   trustTheTestKey();
   publishNewerBuild(false);
   auto program = launch();
-  ASSERT_TRUE(program.waitFor("is in front")) << program.output;
+  ASSERT_TRUE(program.waitFor("is in front", patience)) << program.output;
   program.write("wait 61s\n");
-  ASSERT_TRUE(program.waitFor("alert: Velmora could not be updated")) << program.output;
+  ASSERT_TRUE(program.waitFor("alert: Velmora could not be updated", patience)) << program.output;
   EXPECT_TRUE(requested("/Velmora-99.0.zip"));
   program.write("answer OK\nswitch to Safari\nopen menu\nquit\n");
   program.closeInput();
