@@ -25,6 +25,8 @@ Options parse(int argc, char** argv) {
       options.certificateAuthorities = argv[i + 1];
     } else if (argument == "--real-time") {
       options.realTime = true;
+    } else if (argument == "--calls") {
+      options.calls = true;
     }
   }
   if (const char* value = std::getenv("VELMORA_LETTERS_ON_DISABLED")) {

@@ -15,6 +15,7 @@ struct Options {
   std::string home;
   std::string launchedFrom;
   bool realTime = false;
+  bool calls = false;                  // print the Accessibility calls each level cost
   std::string certificateAuthorities;  // a file of the authorities HTTPS trusts instead
   ProcessInfo process;
 };

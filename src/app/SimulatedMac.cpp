@@ -44,6 +44,7 @@ SimulatedMac::SimulatedMac(const Options& options,
   display_.setReducesMotion(true);  // a printed run has no time for fades
   windows_.moveMouse({720, 450});
   windows_.setScreens(&screens_);  // windows shown for the first time are centred on it
+  FirstSession::makeSharedWith([this] { return std::make_unique<FirstSession>(defaults_); });
   accessibility_.add(office_);
   accessibility_.setTrusted(false);  // a new Mac has not granted the permission yet
   const RunningApplication& process = office_->process();
@@ -270,6 +271,14 @@ void SimulatedMac::saveMenuBar() {
   } else {
     std::cerr << "velmora: cannot write " << file.string() << "\n";
   }
+}
+
+void SimulatedMac::printCalls() {
+  if (!options_.calls) {
+    return;
+  }
+  std::cout << "  " << office_->calls().summary() << "\n";
+  office_->resetCalls();
 }
 
 void SimulatedMac::saveScreen() {

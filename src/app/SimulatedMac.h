@@ -83,6 +83,9 @@ class SimulatedMac {
   void settle() { loops_.settle(); }
   void printWhatArrived();
   void saveScreen();
+  // With --calls: the Accessibility calls the Office application received since the last letters
+  // were shown, by kind.
+  void printCalls();
   void saveMenuBar();
 
   const Options& options_;
@@ -113,7 +116,10 @@ class SimulatedMac {
                                         bundle_.bundlePath() + "/Contents/MacOS/velmora"};
   PrintingLoginItems loginItems_{xdgLoginItems_};
   Overlay overlay_{windows_, screens_, display_, defaults_, fonts_};
-  PrintingOverlay shownBadges_{overlay_, [this] { saveScreen(); }};
+  PrintingOverlay shownBadges_{overlay_, [this] {
+                                 saveScreen();
+                                 printCalls();
+                               }};
   std::unique_ptr<Usage> usage_ =
       makeUsage(defaults_, bundle_.infoText("CFBundleShortVersionString").value_or("0"));
   PrintingCounts counts_{*usage_};

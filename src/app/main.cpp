@@ -2,7 +2,7 @@
 // what a user would see.
 //
 //   velmora [--desktop NAME|FILE] [--script FILE] [--png FILE] [--home DIR]
-//           [--launched-from PATH] [--real-time] [--letters-on-disabled]
+//           [--launched-from PATH] [--real-time] [--letters-on-disabled] [--calls]
 //           [--certificate-authorities FILE]
 //
 // The desktop is the built-in example (a British-English Excel window in front, Safari running
@@ -40,7 +40,9 @@
 // controller, as on a Mac. The program prints the badges, the notices, the beeps, what was
 // counted, what reached the applications, the menu-bar item and its menu, alerts, and the calls
 // to parts of Velmora that are not built yet. With --png, the screen is saved to FILE each time
-// letters or a notice are shown, and the menu-bar item and an open menu beside it.
+// letters or a notice are shown, and the menu-bar item and an open menu beside it. With --calls,
+// each time letters are shown the program prints the Accessibility calls that the Office
+// application received since the letters before, by kind.
 //
 // Velmora's update framework asks the feed that the bundle's Info.plist names, over HTTPS; with
 // --certificate-authorities it trusts the authorities of FILE instead of the system's (a test's

@@ -2,38 +2,41 @@
 
 #include <algorithm>
 
+#include "engine/ElementReads.h"
 #include "engine/ExcelNames.h"
 #include "engine/UnicodeText.h"
 #include "tables/AmericanNames.h"
 
 namespace velmora {
-namespace {
 
-// Bounds on the walks, so that an application reporting a cycle cannot hang the engine. They lie
-// far beyond any real window: Office's deepest trees are some twenty levels and a few thousand
-// elements.
-constexpr std::size_t maximumAncestors = 256;
-constexpr std::size_t maximumDepth = 64;
-constexpr std::size_t maximumDescendants = 50'000;
-
-void collectDescendants(const Element& element, std::size_t depth, std::vector<RoledElement>& out) {
-  if (depth >= maximumDepth) {
-    return;
+std::optional<AttributeValue> attributeValue(const Element& element, std::string_view name) {
+  if (element.isNull()) {
+    return std::nullopt;
   }
-  for (Element& child : children(element)) {
-    if (out.size() >= maximumDescendants) {
-      return;
-    }
-    auto childRole = role(child);
-    const bool isTextField = childRole == "AXTextField";
-    out.push_back({child, std::move(childRole)});
-    if (!isTextField) {
-      collectDescendants(child, depth + 1, out);
-    }
+  auto result = element.node().copyAttribute(name);
+  if (auto* value = std::get_if<AttributeValue>(&result)) {
+    return std::move(*value);
   }
+  return std::nullopt;
 }
 
-}  // namespace
+std::optional<std::vector<std::optional<AttributeValue>>> attributeValues(
+    const Element& element, std::span<const std::string_view> names) {
+  if (element.isNull()) {
+    return std::vector<std::optional<AttributeValue>>(names.size());
+  }
+  auto results = element.node().copyAttributes(names);
+  if (!results || results->size() != names.size()) {
+    return std::nullopt;
+  }
+  std::vector<std::optional<AttributeValue>> values;
+  values.reserve(names.size());
+  for (auto& result : *results) {
+    auto* value = std::get_if<AttributeValue>(&result);
+    values.push_back(value ? std::optional<AttributeValue>(std::move(*value)) : std::nullopt);
+  }
+  return values;
+}
 
 std::vector<Element> children(const Element& element) {
   return attribute<std::vector<Element>>(element, ax::children).value_or(std::vector<Element>{});
@@ -60,46 +63,18 @@ bool setFocused(const Element& element) {
 }
 
 std::vector<Element> ancestors(const Element& element) {
+  ElementReads reads(element);
   std::vector<Element> chain;
-  auto parent = attribute<Element>(element, ax::parent);
-  while (parent && !parent->isNull() && chain.size() < maximumAncestors) {
-    chain.push_back(*parent);
-    parent = attribute<Element>(*parent, ax::parent);
+  for (const auto& ancestor : ancestorsOf(reads, {})) {
+    chain.push_back(ancestor->element());
   }
   return chain;
 }
 
-std::vector<RoledElement> descendantsWithRoles(const Element& element) {
-  return descendantsWithRoles(element, role(element));
-}
-
-std::vector<RoledElement> descendantsWithRoles(const Element& element,
-                                               const std::optional<std::string>& knownRole) {
-  std::vector<RoledElement> all;
-  if (knownRole != "AXTextField") {
-    collectDescendants(element, 0, all);
-  }
-  return all;
-}
-
-void FrameCache::remember(const Element& element, const Rect& known) {
-  frames_.emplace_back(element, known);
-}
-
-Rect FrameCache::of(const Element& element) {
-  for (const auto& [known, knownFrame] : frames_) {
-    if (known == element) {
-      return knownFrame;
-    }
-  }
-  frames_.emplace_back(element, frame(element));
-  return frames_.back().second;
-}
-
 std::vector<Element> descendants(const Element& element) {
   std::vector<Element> all;
-  for (RoledElement& found : descendantsWithRoles(element)) {
-    all.push_back(std::move(found.element));
+  for (const WalkedElement& found : walkBelow(std::make_shared<ElementReads>(element), {})) {
+    all.push_back(found.reads->element());
   }
   return all;
 }
@@ -112,7 +87,12 @@ std::string name(const Element& element) {
 }
 
 void showMenu(const Element& element, Executor& globalQueue) {
-  if (role(element) == "AXPopUpButton") {
+  showMenu(element, role(element), globalQueue);
+}
+
+void showMenu(const Element& element, const std::optional<std::string>& role,
+              Executor& globalQueue) {
+  if (role == "AXPopUpButton") {
     globalQueue.post([element] { performAction(element, ax::showMenu); });
     return;
   }

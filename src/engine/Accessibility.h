@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,15 +33,20 @@ inline constexpr std::string_view showMenu = "AXShowMenu";
 inline constexpr std::string_view cancel = "AXCancel";
 }  // namespace ax
 
+// One attribute as the platform gives it; absent on any error.
+std::optional<AttributeValue> attributeValue(const Element& element, std::string_view name);
+
+// Several attributes of one element in one round trip, each absent on its own error; none when
+// the platform cannot read them together (the caller then reads them one by one).
+std::optional<std::vector<std::optional<AttributeValue>>> attributeValues(
+    const Element& element, std::span<const std::string_view> names);
+
 // A typed attribute read: absent on any error or when the value is of another type.
 template <typename T>
 std::optional<T> attribute(const Element& element, std::string_view name) {
-  if (element.isNull()) {
-    return std::nullopt;
-  }
-  auto result = element.node().copyAttribute(name);
-  if (auto* value = std::get_if<AttributeValue>(&result)) {
-    if (auto* typed = std::get_if<T>(value)) {
+  auto value = attributeValue(element, name);
+  if (value) {
+    if (auto* typed = std::get_if<T>(&*value)) {
       return std::move(*typed);
     }
   }
@@ -64,32 +70,14 @@ std::vector<Element> ancestors(const Element& element);
 // children cannot be read.
 std::vector<Element> descendants(const Element& element);
 
-// The same walk, keeping the role read on the way so that callers need not read it again.
-struct RoledElement {
-  Element element;
-  std::optional<std::string> role;
-};
-std::vector<RoledElement> descendantsWithRoles(const Element& element);
-// The walk below an element whose role the caller has already read.
-std::vector<RoledElement> descendantsWithRoles(const Element& element,
-                                               const std::optional<std::string>& knownRole);
-
-// Frames read while building one level, so that no element's frame is read twice (siblings
-// share a parent; the tab body is itself a parent).
-class FrameCache {
- public:
-  void remember(const Element& element, const Rect& frame);
-  Rect of(const Element& element);
-
- private:
-  std::vector<std::pair<Element, Rect>> frames_;
-};
-
 // The title when present and not empty, else the description when present, else empty.
 std::string name(const Element& element);
 
 // Opens the element's menu. A pop-up button's menu opens on the global queue without waiting.
 void showMenu(const Element& element, Executor& globalQueue);
+// The same for an element whose role has been read.
+void showMenu(const Element& element, const std::optional<std::string>& role,
+              Executor& globalQueue);
 
 // The names by which tables know an element: localised map first, then American names, then the
 // name itself. Never empty; the first is the element's main name.

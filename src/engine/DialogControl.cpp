@@ -129,6 +129,7 @@ void DialogControl::parts(std::vector<ElementReads> elements, std::size_t depth,
     if (out.size() >= maximumParts) {
       return;
     }
+    element.readTogether(reads::dialogPart);
     const bool enter = !isLabelled(element.role()) && depth + 1 < maximumDepth;
     std::vector<ElementReads> below;
     if (enter) {

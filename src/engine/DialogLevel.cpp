@@ -64,7 +64,7 @@ std::optional<Level> Session::dialogLevel(const Ribbon& ribbon,
   if (!dialog) {
     return std::nullopt;
   }
-  const auto& entries = entriesFor(tableNames(dialog->window));
+  const auto& entries = entriesFor(tableNamesOf(dialog->name));
   std::set<std::string> used;
   for (const Shortcut& entry : entries) {
     used.insert(composed(entry.keys));

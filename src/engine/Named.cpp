@@ -19,11 +19,21 @@ bool contains(const std::vector<Element>& elements, const Element& element) {
 
 Named::Named(const std::vector<Element>& elements) {
   for (const Element& element : elements) {
-    const auto names = tableNames(element);
-    byName_[composed(names.front())].push_back(element);
-    for (std::size_t i = 1; i < names.size(); ++i) {
-      byOtherName_[composed(names[i])].push_back(element);
-    }
+    index(element, tableNames(element));
+  }
+}
+
+Named::Named(const std::vector<Element>& elements,
+             const std::vector<std::vector<std::string>>& names) {
+  for (std::size_t i = 0; i < elements.size() && i < names.size(); ++i) {
+    index(elements[i], names[i]);
+  }
+}
+
+void Named::index(const Element& element, const std::vector<std::string>& names) {
+  byName_[composed(names.front())].push_back(element);
+  for (std::size_t i = 1; i < names.size(); ++i) {
+    byOtherName_[composed(names[i])].push_back(element);
   }
 }
 

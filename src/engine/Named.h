@@ -14,6 +14,8 @@ namespace velmora {
 class Named {
  public:
   explicit Named(const std::vector<Element>& elements);
+  // The same index for elements whose table names are known, one list per element.
+  Named(const std::vector<Element>& elements, const std::vector<std::vector<std::string>>& names);
 
   // The elements whose main name this is, else those bearing it among later names, else none.
   const std::vector<Element>& operator[](const std::string& name) const;
@@ -24,6 +26,8 @@ class Named {
                               const std::optional<std::string>& role);
 
  private:
+  void index(const Element& element, const std::vector<std::string>& names);
+
   std::map<std::string, std::vector<Element>> byName_;
   std::map<std::string, std::vector<Element>> byOtherName_;
   std::vector<Element> taken_;

@@ -23,22 +23,63 @@ bool isCenterInside(const Rect& inner, const Rect& outer) {
   return outer.contains({inner.midX(), inner.midY()});
 }
 
-std::vector<PlacementItem> placementItems(const std::vector<RoledElement>& elements) {
+std::vector<PlacementItem> placementItems(const std::vector<WalkedElement>& elements) {
   std::vector<PlacementItem> items;
   items.reserve(elements.size());
-  for (const RoledElement& element : elements) {
-    items.push_back({tableNames(element.element), element.role.value_or("")});
+  for (const WalkedElement& element : elements) {
+    items.push_back({tableNamesOf(element.reads->name()), element.reads->role().value_or("")});
   }
   return items;
 }
 
-std::vector<RoledElement> withRoles(const std::vector<Element>& elements) {
-  std::vector<RoledElement> out;
-  out.reserve(elements.size());
+// Elements met one by one: each is read with its parent, and siblings share their parent's reads.
+std::vector<WalkedElement> withHolders(const std::vector<Element>& elements,
+                                       std::span<const std::string_view> attributes) {
+  std::vector<std::string_view> all(attributes.begin(), attributes.end());
+  all.push_back(ax::parent);
+  std::vector<WalkedElement> read;
+  std::vector<std::shared_ptr<ElementReads>> holders;
   for (const Element& element : elements) {
-    out.push_back({element, role(element)});
+    auto reads = std::make_shared<ElementReads>(element);
+    reads->readTogether(all);
+    std::shared_ptr<ElementReads> holder;
+    if (const auto parent = reads->parent()) {
+      const auto known = std::find_if(holders.begin(), holders.end(),
+                                      [&](const auto& h) { return h->element() == *parent; });
+      holder = known != holders.end()
+                   ? *known
+                   : holders.emplace_back(std::make_shared<ElementReads>(*parent));
+    }
+    read.push_back({std::move(reads), std::move(holder)});
   }
-  return out;
+  return read;
+}
+
+std::shared_ptr<ElementReads> readsOf(const std::vector<std::shared_ptr<ElementReads>>& read,
+                                      const Element& element) {
+  for (const auto& each : read) {
+    if (each->element() == element) {
+      return each;
+    }
+  }
+  return std::make_shared<ElementReads>(element);
+}
+
+std::vector<Element> elementsOf(const std::vector<std::shared_ptr<ElementReads>>& read) {
+  std::vector<Element> elements;
+  for (const auto& each : read) {
+    elements.push_back(each->element());
+  }
+  return elements;
+}
+
+std::vector<std::vector<std::string>> namesOf(
+    const std::vector<std::shared_ptr<ElementReads>>& read) {
+  std::vector<std::vector<std::string>> names;
+  for (const auto& each : read) {
+    names.push_back(tableNamesOf(each->name()));
+  }
+  return names;
 }
 
 // The menu-bar title over which a legacy menu sequence is drawn: the menu its first letter names.
@@ -55,24 +96,29 @@ std::optional<std::string> menuTitleOf(const MenuCommand& command) {
 
 }  // namespace
 
+std::span<const std::string_view> Session::controlReads() const {
+  // "AXEnabled" stands last; it is not read when disabled controls are lettered too.
+  return showDisabledControls ? std::span(reads::control).first(reads::control.size() - 1)
+                              : std::span(reads::control);
+}
+
 std::vector<Hint> Session::hints(const std::vector<Shortcut>& entries,
                                  const std::vector<Element>& elements, const Ribbon& ribbon,
                                  std::optional<std::size_t> groupsFrom) {
-  return hintsAmong(entries, withRoles(elements), ribbon, groupsFrom);
+  return hintsAmong(entries, withHolders(elements, controlReads()), ribbon, groupsFrom);
 }
 
 std::vector<Hint> Session::hintsAmong(const std::vector<Shortcut>& entries,
-                                      const std::vector<RoledElement>& elements,
-                                      const Ribbon& ribbon, std::optional<std::size_t> groupsFrom,
-                                      FrameCache frames) {
-  return placedHints(entries, elements, placementItems(elements), ribbon, groupsFrom, frames);
+                                      const std::vector<WalkedElement>& elements,
+                                      const Ribbon& ribbon, std::optional<std::size_t> groupsFrom) {
+  return placedHints(entries, elements, placementItems(elements), ribbon, groupsFrom);
 }
 
 std::vector<Hint> Session::placedHints(const std::vector<Shortcut>& entries,
-                                       const std::vector<RoledElement>& elements,
+                                       const std::vector<WalkedElement>& elements,
                                        const std::vector<PlacementItem>& items,
-                                       const Ribbon& ribbon, std::optional<std::size_t> groupsFrom,
-                                       FrameCache& frames) {
+                                       const Ribbon& ribbon,
+                                       std::optional<std::size_t> groupsFrom) {
   const auto placed = places(entries, items);
   // Every hint's action needs the whole list (a popover is lettered from it); share one copy.
   const auto list = std::make_shared<const std::vector<Shortcut>>(entries);
@@ -81,30 +127,30 @@ std::vector<Hint> Session::placedHints(const std::vector<Shortcut>& entries,
     if (!placed[e]) {
       continue;
     }
-    const Element& element = elements[*placed[e]].element;
-    const Rect elementFrame = frames.of(element);
-    if (const auto parent = attribute<Element>(element, ax::parent)) {
-      if (!isCenterInside(elementFrame, frames.of(*parent))) {
-        continue;  // scrolled or folded out of its group
-      }
+    const WalkedElement& placedOn = elements[*placed[e]];
+    const Rect elementFrame = placedOn.reads->frame();
+    if (placedOn.holder && !isCenterInside(elementFrame, placedOn.holder->frame())) {
+      continue;  // scrolled or folded out of its group
     }
-    if (!showDisabledControls && !isEnabled(element)) {
+    if (!showDisabledControls && !placedOn.reads->isEnabled()) {
       continue;
     }
     const bool opensGroup = groupsFrom && e >= *groupsFrom;
-    found.push_back(Hint{
-        entries[e].keys, elementFrame, opensGroup,
-        [this, list, e, element, ribbon] { return activate((*list)[e], element, *list, ribbon); }});
+    found.push_back(Hint{entries[e].keys, elementFrame, opensGroup,
+                         [this, list, e, element = placedOn.reads->element(), ribbon] {
+                           return activate((*list)[e], element, *list, ribbon);
+                         }});
   }
   return found;
 }
 
 std::vector<Hint> Session::tabHints(const Ribbon& ribbon) {
-  return tabHints(ribbon, ribbon.tabs());
+  return tabHints(ribbon, ribbon.tabButtons(ribbon.windowGlance()));
 }
 
-std::vector<Hint> Session::tabHints(const Ribbon& ribbon, const std::vector<Element>& buttons) {
-  Named named(buttons);
+std::vector<Hint> Session::tabHints(const Ribbon& ribbon,
+                                    const std::vector<std::shared_ptr<ElementReads>>& buttons) {
+  Named named(elementsOf(buttons), namesOf(buttons));
   std::vector<Hint> found;
   for (const Tab& tab : ribbonTabs(office_)) {
     if (tab.leftOf) {
@@ -123,7 +169,8 @@ std::vector<Hint> Session::tabHints(const Ribbon& ribbon, const std::vector<Elem
       continue;
     }
     // The tables live for the whole run, so the action keeps a reference to its tab.
-    found.push_back(Hint{tab.keys, frame(*button), false, [this, button = *button, ribbon, &tab] {
+    found.push_back(Hint{tab.keys, readsOf(buttons, *button)->frame(), false,
+                         [this, button = *button, ribbon, &tab] {
                            return std::optional<Level>(tabLevel(button, ribbon, tab));
                          }});
   }
@@ -135,12 +182,12 @@ Level Session::tabLevel(const Element& button, const Ribbon& ribbon, const Tab& 
     performAction(button, ax::press);
   }
   // The level is built from the body that the last poll found, so it is not looked for again.
-  std::optional<Element> body;
-  std::vector<RoledElement> commands;
+  std::shared_ptr<ElementReads> body;
+  std::vector<WalkedElement> commands;
   for (int poll = 0; poll < tabBodyPolls; ++poll) {
-    body = ribbon.tabCommands();
+    body = ribbon.tabBody();
     if (body) {
-      commands = descendantsWithRoles(*body, "AXScrollArea");  // its role is what found it
+      commands = walkBelow(body, controlReads());
     }
     if (!commands.empty()) {
       break;
@@ -148,16 +195,11 @@ Level Session::tabLevel(const Element& button, const Ribbon& ribbon, const Tab& 
     services_.clock.sleep(tabBodyPause);
   }
   const auto rows = groupRows(tab.shortcuts, tab.groups);
-  const Rect bodyFrame = body ? frame(*body) : Rect{};
-  FrameCache frames;
-  if (body) {
-    frames.remember(*body, bodyFrame);
-  }
+  const Rect bodyFrame = body ? body->frame() : Rect{};
 
   std::vector<Shortcut> entries = tab.shortcuts;
   entries.insert(entries.end(), rows.begin(), rows.end());
-  auto all = placedHints(entries, commands, placementItems(commands), ribbon, tab.shortcuts.size(),
-                         frames);
+  auto all = hintsAmong(entries, commands, ribbon, tab.shortcuts.size());
   std::vector<Hint> kept;
   for (Hint& hint : all) {
     if (isCenterInside(hint.frame, bodyFrame)) {
@@ -191,13 +233,12 @@ std::vector<Shortcut> Session::groupRows(const std::vector<Shortcut>& shortcuts,
 }
 
 std::vector<Hint> Session::toolbarHints(const Ribbon& ribbon) {
-  return toolbarHints(ribbon, ribbon.toolbarButtonsWithRoles());
+  return toolbarHints(ribbon, ribbon.toolbarButtonsRead(ribbon.windowGlance()));
 }
 
 std::vector<Hint> Session::toolbarHints(const Ribbon& ribbon,
-                                        const std::vector<RoledElement>& buttons) {
+                                        const std::vector<WalkedElement>& buttons) {
   const auto items = placementItems(buttons);
-  FrameCache frames;
   std::vector<Hint> found;
   for (std::size_t i = 0; i < buttons.size() && i < quickAccessDigits; ++i) {
     const auto& names = items[i].names;
@@ -206,23 +247,29 @@ std::vector<Hint> Session::toolbarHints(const Ribbon& ribbon,
         })) {
       break;
     }
-    const Element& button = buttons[i].element;
-    if (!showDisabledControls && !isEnabled(button)) {
+    ElementReads& button = *buttons[i].reads;
+    if (!showDisabledControls && !button.isEnabled()) {
       continue;  // keeps its number: the next button gets the next digit
     }
-    found.push_back(Hint{std::to_string(i + 1), frames.of(button), false,
-                         [this, button, ribbon] { return press(button, ribbon); }});
+    found.push_back(
+        Hint{std::to_string(i + 1), button.frame(), false,
+             [this, button = button.element(), ribbon] { return press(button, ribbon); }});
   }
-  auto fixed = placedHints(toolbarShortcuts(), buttons, items, ribbon, std::nullopt, frames);
+  auto fixed = placedHints(toolbarShortcuts(), buttons, items, ribbon, std::nullopt);
   std::move(fixed.begin(), fixed.end(), std::back_inserter(found));
   return found;
 }
 
 std::vector<Hint> Session::menuHints(const Ribbon& ribbon) {
-  const auto bar = attribute<Element>(ribbon.excel, ax::menuBar);
-  Named named(bar ? children(*bar) : std::vector<Element>{});
+  Ribbon::Glance application;
+  application.application = std::make_shared<ElementReads>(ribbon.excel);
+  return menuHints(ribbon, application);
+}
+
+std::vector<Hint> Session::menuHints(const Ribbon& ribbon, const Ribbon::Glance& glance) {
+  const auto barItems = ribbon.menuBarItems(glance);
+  Named named(elementsOf(barItems), namesOf(barItems));
   std::vector<Hint> found;
-  FrameCache titleFrames;  // many commands stand on one title
   for (const MenuCommand& command : menuCommands()) {
     const auto title = menuTitleOf(command);
     if (!title) {
@@ -232,7 +279,7 @@ std::vector<Hint> Session::menuHints(const Ribbon& ribbon) {
     if (items.empty()) {
       continue;
     }
-    found.push_back(Hint{command.keys, titleFrames.of(items.front()), false,
+    found.push_back(Hint{command.keys, readsOf(barItems, items.front())->frame(), false,
                          [this, path = command.path, ribbon]() -> std::optional<Level> {
                            const auto item = ribbon.menuItem(path);
                            if (!item) {

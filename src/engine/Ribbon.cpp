@@ -8,124 +8,106 @@
 namespace velmora {
 namespace {
 
-bool hasRole(const Element& element, std::string_view wanted) {
-  return role(element) == wanted;
-}
-
-std::optional<Element> firstWithRole(const std::vector<Element>& elements,
-                                     std::string_view wanted) {
-  for (const Element& element : elements) {
-    if (hasRole(element, wanted)) {
-      return element;
-    }
-  }
-  return std::nullopt;
-}
+// What a sequence's start reads of the application in one round trip.
+constexpr std::array<std::string_view, 4> applicationReads{ax::mainWindow, ax::focusedElement,
+                                                           ax::menuBar, ax::windows};
+// The main window and its children at a sequence's start: the focus chain may pass through them.
+constexpr std::array<std::string_view, 7> holderInFocusChain{
+    ax::role, ax::children, ax::frame, ax::parent, ax::subrole, ax::title, ax::description};
+// A menu window, walked for its items once found.
+constexpr std::array<std::string_view, 6> menuWindowReads{ax::subrole, ax::title, ax::description,
+                                                          ax::frame,   ax::role,  ax::children};
+// What tells a menu window or the dialog's window apart, names it and leads to its controls.
+constexpr std::array<std::string_view, 4> dialogWindowReads{ax::subrole, ax::title, ax::description,
+                                                            ax::children};
+constexpr std::array<std::string_view, 2> namesOnly{ax::title, ax::description};
 
 bool namesContain(const std::vector<std::string>& names, std::string_view wanted) {
   return std::any_of(names.begin(), names.end(),
                      [&](const std::string& n) { return sameText(n, wanted); });
 }
 
-std::optional<Element> firstAmong(const std::vector<RoledElement>& elements,
-                                  std::string_view wanted) {
-  for (const RoledElement& element : elements) {
-    if (element.role == wanted) {
-      return element.element;
+std::shared_ptr<ElementReads> firstWithRole(const std::vector<WalkedElement>& elements,
+                                            std::string_view wanted) {
+  for (const WalkedElement& element : elements) {
+    if (element.reads->role() == wanted) {
+      return element.reads;
     }
   }
-  return std::nullopt;
+  return nullptr;
 }
 
-std::vector<RoledElement> childrenWithRoles(const std::optional<Element>& element) {
-  std::vector<RoledElement> out;
-  if (element) {
-    for (Element& child : children(*element)) {
-      auto childRole = role(child);
-      out.push_back({std::move(child), std::move(childRole)});
-    }
+std::vector<Element> elementsOf(const std::vector<std::shared_ptr<ElementReads>>& read) {
+  std::vector<Element> elements;
+  elements.reserve(read.size());
+  for (const auto& each : read) {
+    elements.push_back(each->element());
   }
-  return out;
+  return elements;
 }
 
-// The focused element and its ancestors; a role found among `known` is not read again.
-void readFocus(const Element& application, Ribbon::Glance& glance,
-               const std::vector<RoledElement>& known) {
-  glance.focused = attribute<Element>(application, ax::focusedElement);
-  if (!glance.focused) {
+std::vector<Element> elementsOf(const std::vector<WalkedElement>& read) {
+  std::vector<Element> elements;
+  elements.reserve(read.size());
+  for (const WalkedElement& each : read) {
+    elements.push_back(each.reads->element());
+  }
+  return elements;
+}
+
+// The main window and its children, read with the given attributes.
+void lookAtWindow(Ribbon::Glance& seen, std::span<const std::string_view> attributes) {
+  const auto window = seen.application->elementAttribute(ax::mainWindow);
+  if (!window) {
     return;
   }
-  for (Element& ancestor : ancestors(*glance.focused)) {
-    const auto seen = std::find_if(known.begin(), known.end(),
-                                   [&](const RoledElement& k) { return k.element == ancestor; });
-    auto ancestorRole = seen != known.end() ? seen->role : role(ancestor);
-    glance.focusAncestors.push_back({std::move(ancestor), std::move(ancestorRole)});
-  }
+  seen.mainWindow = std::make_shared<ElementReads>(*window);
+  seen.mainWindow->readTogether(attributes);
+  seen.windowChildren = childrenOf(seen.mainWindow, attributes);
 }
 
-// A window's subrole, from the glance when it read it already.
-std::optional<std::string> subroleOf(const Element& window, const Ribbon::Glance* glance) {
-  if (glance) {
-    for (const auto& [known, subrole] : glance->windowSubroles) {
-      if (known == window) {
-        return subrole;
-      }
-    }
+// The focused element and its ancestors; what the look has read already is not read again.
+void lookAtFocus(Ribbon::Glance& seen, std::span<const std::string_view> attributes) {
+  const auto focused = seen.application->elementAttribute(ax::focusedElement);
+  if (!focused) {
+    return;
   }
-  return attribute<std::string>(window, ax::subrole);
-}
-
-std::vector<Element> tabButtonsOf(const std::optional<Element>& group) {
-  std::vector<Element> buttons;
-  if (group) {
-    for (Element& child : children(*group)) {
-      if (hasRole(child, "AXRadioButton")) {
-        buttons.push_back(std::move(child));
-      }
-    }
+  seen.focused = seen.known(*focused);
+  if (!seen.focused) {
+    seen.focused = std::make_shared<ElementReads>(*focused);
   }
-  return buttons;
+  seen.focused->readTogether(attributes);
+  seen.focusAncestors = ancestorsOf(*seen.focused, attributes,
+                                    [&](const Element& element) { return seen.known(element); });
 }
 
 // The toolbar is a child of the main window or a grandchild through one of its groups.
-std::optional<Element> toolbarAmong(const std::vector<RoledElement>& windowChildren) {
-  if (auto toolbar = firstAmong(windowChildren, "AXToolbar")) {
+std::shared_ptr<ElementReads> toolbarAmong(const std::vector<WalkedElement>& windowChildren) {
+  if (auto toolbar = firstWithRole(windowChildren, "AXToolbar")) {
     return toolbar;
   }
-  for (const RoledElement& child : windowChildren) {
-    if (child.role == "AXGroup") {
-      if (auto toolbar = firstWithRole(children(child.element), "AXToolbar")) {
+  for (const WalkedElement& child : windowChildren) {
+    if (child.reads->role() == "AXGroup") {
+      if (auto toolbar = firstWithRole(childrenOf(child.reads, reads::holder), "AXToolbar")) {
         return toolbar;
       }
     }
   }
-  return std::nullopt;
-}
-
-std::vector<RoledElement> toolbarButtonsOf(const std::optional<Element>& toolbar) {
-  std::vector<RoledElement> buttons;
-  if (!toolbar) {
-    return buttons;
-  }
-  for (RoledElement& element : descendantsWithRoles(*toolbar, "AXToolbar")) {
-    if (element.role == "AXButton" || element.role == "AXMenuButton") {
-      buttons.push_back(std::move(element));
-    }
-  }
-  return buttons;
+  return nullptr;
 }
 
 // The menu-bar lookup: items whose main name is the title, else those bearing it among later names.
-std::optional<Element> itemNamed(const std::vector<Element>& items, std::string_view title) {
-  std::optional<Element> byOtherName;
-  for (const Element& item : items) {
-    const auto names = tableNames(item);
+std::shared_ptr<ElementReads> itemNamed(const std::vector<WalkedElement>& items,
+                                        std::string_view title) {
+  std::shared_ptr<ElementReads> byOtherName;
+  for (const WalkedElement& item : items) {
+    const auto names = tableNamesOf(item.reads->name());
     if (sameText(names.front(), title)) {
-      return item;
+      return item.reads;
     }
     if (!byOtherName && std::any_of(names.begin() + 1, names.end(),
                                     [&](const std::string& n) { return sameText(n, title); })) {
-      byOtherName = item;
+      byOtherName = item.reads;
     }
   }
   return byOtherName;
@@ -133,66 +115,103 @@ std::optional<Element> itemNamed(const std::vector<Element>& items, std::string_
 
 }  // namespace
 
-std::optional<Element> Ribbon::mainWindow() const {
-  return attribute<Element>(excel, ax::mainWindow);
-}
-
-std::vector<Element> Ribbon::windows() const {
-  return attribute<std::vector<Element>>(excel, ax::windows).value_or(std::vector<Element>{});
-}
-
-std::optional<Element> Ribbon::tabGroup() const {
-  const auto window = mainWindow();
-  if (!window) {
-    return std::nullopt;
+std::shared_ptr<ElementReads> Ribbon::Glance::known(const Element& element) const {
+  if (mainWindow && mainWindow->element() == element) {
+    return mainWindow;
   }
-  return firstWithRole(children(*window), "AXTabGroup");
+  for (const WalkedElement& child : windowChildren) {
+    if (child.reads->element() == element) {
+      return child.reads;
+    }
+  }
+  if (focused && focused->element() == element) {
+    return focused;
+  }
+  for (const auto& ancestor : focusAncestors) {
+    if (ancestor->element() == element) {
+      return ancestor;
+    }
+  }
+  return nullptr;
 }
 
 Ribbon::Glance Ribbon::glance() const {
   Glance seen;
-  seen.mainWindow = mainWindow();
-  seen.windowChildren = childrenWithRoles(seen.mainWindow);
-  readFocus(excel, seen, seen.windowChildren);
-  for (const RoledElement& ancestor : seen.focusAncestors) {
-    if (ancestor.role == "AXWindow") {
-      seen.windowSubroles.emplace_back(ancestor.element,
-                                       attribute<std::string>(ancestor.element, ax::subrole));
-    }
-  }
+  seen.application = std::make_shared<ElementReads>(excel);
+  seen.application->readTogether(applicationReads);
+  lookAtWindow(seen, holderInFocusChain);
+  lookAtFocus(seen, reads::focusChain);
   return seen;
 }
 
+Ribbon::Glance Ribbon::windowGlance() const {
+  Glance seen;
+  seen.application = std::make_shared<ElementReads>(excel);
+  lookAtWindow(seen, reads::holder);
+  return seen;
+}
+
+Ribbon::Glance Ribbon::focusGlance(std::span<const std::string_view> applicationReads,
+                                   std::span<const std::string_view> chainReads) const {
+  Glance seen;
+  seen.application = std::make_shared<ElementReads>(excel);
+  seen.application->readTogether(applicationReads);
+  lookAtFocus(seen, chainReads);
+  return seen;
+}
+
+std::shared_ptr<ElementReads> Ribbon::tabGroup(const Glance& glance) const {
+  return firstWithRole(glance.windowChildren, "AXTabGroup");
+}
+
 std::vector<Element> Ribbon::tabs() const {
-  return tabButtonsOf(tabGroup());
+  return elementsOf(tabButtons(windowGlance()));
 }
 
-std::vector<Element> Ribbon::tabs(const Glance& glance) const {
-  return tabButtonsOf(firstAmong(glance.windowChildren, "AXTabGroup"));
-}
-
-std::optional<Element> Ribbon::tabCommands() const {
-  const auto group = tabGroup();
-  if (!group) {
-    return std::nullopt;
-  }
-  return firstWithRole(children(*group), "AXScrollArea");
-}
-
-std::vector<Element> Ribbon::toolbarButtons() const {
-  std::vector<Element> buttons;
-  for (RoledElement& button : toolbarButtonsWithRoles()) {
-    buttons.push_back(std::move(button.element));
+std::vector<std::shared_ptr<ElementReads>> Ribbon::tabButtons(const Glance& glance) const {
+  std::vector<std::shared_ptr<ElementReads>> buttons;
+  if (const auto group = tabGroup(glance)) {
+    for (WalkedElement& child : childrenOf(group, reads::control)) {
+      if (child.reads->role() == "AXRadioButton") {
+        buttons.push_back(std::move(child.reads));
+      }
+    }
   }
   return buttons;
 }
 
-std::vector<RoledElement> Ribbon::toolbarButtonsWithRoles() const {
-  return toolbarButtonsOf(toolbarAmong(childrenWithRoles(mainWindow())));
+std::optional<Element> Ribbon::tabCommands() const {
+  if (const auto body = tabBody()) {
+    return body->element();
+  }
+  return std::nullopt;
 }
 
-std::vector<RoledElement> Ribbon::toolbarButtonsWithRoles(const Glance& glance) const {
-  return toolbarButtonsOf(toolbarAmong(glance.windowChildren));
+std::shared_ptr<ElementReads> Ribbon::tabBody() const {
+  const auto group = tabGroup(windowGlance());
+  if (!group) {
+    return nullptr;
+  }
+  return firstWithRole(childrenOf(group, reads::control), "AXScrollArea");
+}
+
+std::vector<Element> Ribbon::toolbarButtons() const {
+  return elementsOf(toolbarButtonsRead(windowGlance()));
+}
+
+std::vector<WalkedElement> Ribbon::toolbarButtonsRead(const Glance& glance) const {
+  std::vector<WalkedElement> buttons;
+  const auto toolbar = toolbarAmong(glance.windowChildren);
+  if (!toolbar) {
+    return buttons;
+  }
+  for (WalkedElement& element : walkBelow(toolbar, reads::control)) {
+    const auto role = element.reads->role();
+    if (role == "AXButton" || role == "AXMenuButton") {
+      buttons.push_back(std::move(element));
+    }
+  }
+  return buttons;
 }
 
 std::optional<Element> Ribbon::menuItem(const std::vector<std::string>& path) const {
@@ -200,48 +219,68 @@ std::optional<Element> Ribbon::menuItem(const std::vector<std::string>& path) co
     return std::nullopt;
   }
   const auto bar = attribute<Element>(excel, ax::menuBar);
-  std::vector<Element> level = bar ? children(*bar) : std::vector<Element>{};
-  std::optional<Element> item;
+  std::vector<WalkedElement> level;
+  if (bar) {
+    level = childrenOf(std::make_shared<ElementReads>(*bar), reads::menuBarItem);
+  }
+  std::shared_ptr<ElementReads> item;
   for (const std::string& title : path) {
     item = itemNamed(level, title);
     if (!item) {
       return std::nullopt;
     }
-    const auto itemChildren = children(*item);
-    level = itemChildren.empty() ? std::vector<Element>{} : children(itemChildren.front());
+    const auto itemChildren = item->children();
+    level = itemChildren.empty() ? std::vector<WalkedElement>{}
+                                 : childrenOf(std::make_shared<ElementReads>(itemChildren.front()),
+                                              reads::menuBarItem);
   }
-  return item;
+  return item->element();
+}
+
+std::vector<std::shared_ptr<ElementReads>> Ribbon::menuBarItems(const Glance& glance) const {
+  std::vector<std::shared_ptr<ElementReads>> items;
+  if (const auto bar = glance.application->elementAttribute(ax::menuBar)) {
+    for (WalkedElement& item :
+         childrenOf(std::make_shared<ElementReads>(*bar), reads::menuBarItem)) {
+      items.push_back(std::move(item.reads));
+    }
+  }
+  return items;
+}
+
+std::shared_ptr<ElementReads> Ribbon::menuWindowRead(
+    const std::string& menuName, std::span<const std::string_view> attributes) const {
+  for (const Element& window :
+       attribute<std::vector<Element>>(excel, ax::windows).value_or(std::vector<Element>{})) {
+    auto read = std::make_shared<ElementReads>(window);
+    read->readTogether(attributes);
+    if (namesContain(tableNamesOf(read->name()), menuName) && read->subrole() == "AXUnknown") {
+      return read;
+    }
+  }
+  return nullptr;
 }
 
 std::optional<Element> Ribbon::menuWindow(const std::string& menuName) const {
-  for (const Element& window : windows()) {
-    if (namesContain(tableNames(window), menuName) &&
-        attribute<std::string>(window, ax::subrole) == "AXUnknown") {
-      return window;
-    }
+  if (const auto window = menuWindowRead(menuName, dialogWindowReads)) {
+    return window->element();
   }
   return std::nullopt;
 }
 
 std::vector<Element> Ribbon::menuItems(const std::string& menuName) const {
-  FrameCache frames;
-  std::vector<Element> items;
-  for (RoledElement& item : menuItemsWithRoles(menuName, frames)) {
-    items.push_back(std::move(item.element));
-  }
-  return items;
+  return elementsOf(menuItemsRead(menuName));
 }
 
-std::vector<RoledElement> Ribbon::menuItemsWithRoles(const std::string& menuName,
-                                                     FrameCache& frames) const {
-  const auto window = menuWindow(menuName);
+std::vector<WalkedElement> Ribbon::menuItemsRead(const std::string& menuName) const {
+  const auto window = menuWindowRead(menuName, menuWindowReads);
   if (!window) {
     return {};
   }
-  const Rect bounds = frames.of(*window);
-  std::vector<RoledElement> items;
-  for (RoledElement& element : descendantsWithRoles(*window)) {
-    const Rect f = frames.of(element.element);
+  const Rect bounds = window->frame();
+  std::vector<WalkedElement> items;
+  for (WalkedElement& element : walkBelow(window, reads::control)) {
+    const Rect f = element.reads->frame();
     if (bounds.contains({f.midX(), f.midY()})) {
       items.push_back(std::move(element));
     }
@@ -250,20 +289,20 @@ std::vector<RoledElement> Ribbon::menuItemsWithRoles(const std::string& menuName
 }
 
 bool Ribbon::hasOpenMenu() const {
-  const auto all = windows();
-  return std::any_of(all.begin(), all.end(), [](const Element& window) {
-    return attribute<std::string>(window, ax::subrole) == "AXUnknown";
-  });
+  const auto all = attribute<std::vector<Element>>(excel, ax::windows);
+  return all && std::any_of(all->begin(), all->end(), [](const Element& window) {
+           return attribute<std::string>(window, ax::subrole) == "AXUnknown";
+         });
 }
 
 std::optional<Element> Ribbon::submenuCloseButton(const std::string& menuName) const {
-  const auto window = menuWindow(menuName);
+  const auto window = menuWindowRead(menuName, menuWindowReads);
   if (!window) {
     return std::nullopt;
   }
-  for (Element& element : descendants(*window)) {
-    if (namesContain(tableNames(element), "close submenu")) {
-      return element;
+  for (const WalkedElement& element : walkBelow(window, namesOnly)) {
+    if (namesContain(tableNamesOf(element.reads->name()), "close submenu")) {
+      return element.reads->element();
     }
   }
   return std::nullopt;
@@ -277,34 +316,53 @@ std::optional<Element> Ribbon::dialog() const {
 }
 
 std::optional<Ribbon::FrontDialog> Ribbon::frontDialog() const {
-  return frontDialog(nullptr);
+  return frontDialog(
+      attribute<std::vector<Element>>(excel, ax::windows).value_or(std::vector<Element>{}),
+      nullptr);
 }
 
 std::optional<Ribbon::FrontDialog> Ribbon::frontDialog(const Glance& glance) const {
-  return frontDialog(&glance);
+  return frontDialog(glance.application->elementsAttribute(ax::windows), &glance);
 }
 
 // Only a window of the dialog subrole is described by its children: no other can be the dialog.
-std::optional<Ribbon::FrontDialog> Ribbon::frontDialog(const Glance* glance) const {
-  const auto all = windows();
+std::optional<Ribbon::FrontDialog> Ribbon::frontDialog(const std::vector<Element>& all,
+                                                       const Glance* glance) const {
   std::vector<WindowDescription> descriptions;
+  std::vector<std::shared_ptr<ElementReads>> windows;
   std::vector<std::vector<ElementReads>> childrenRead;
   descriptions.reserve(all.size());
   childrenRead.reserve(all.size());
   for (const Element& window : all) {
-    WindowDescription description{subroleOf(window, glance).value_or(""), {}};
-    std::vector<ElementReads> read;
+    auto read = glance ? glance->known(window) : nullptr;
+    if (!read) {
+      read = std::make_shared<ElementReads>(window);
+    }
+    read->readTogether(dialogWindowReads);
+    WindowDescription description{read->subrole().value_or(""), {}};
+    std::vector<ElementReads> children;
     if (description.subrole == "AXDialog") {
-      for (Element& child : children(window)) {
-        ElementReads& reads = read.emplace_back(std::move(child));
-        description.children.push_back({reads.role().value_or(""), tableNamesOf(reads.name())});
+      for (Element& child : read->children()) {
+        children.emplace_back(std::move(child));
+      }
+      // Only a window of one child can be the sharing indicator: the children of any other are
+      // counted, not read, and left to the reader of the dialog's controls.
+      for (ElementReads& part : children) {
+        if (children.size() == 1) {
+          part.readTogether(reads::dialogPart);
+          description.children.push_back({part.role().value_or(""), tableNamesOf(part.name())});
+        } else {
+          description.children.push_back({});
+        }
       }
     }
     descriptions.push_back(std::move(description));
-    childrenRead.push_back(std::move(read));
+    windows.push_back(std::move(read));
+    childrenRead.push_back(std::move(children));
   }
   if (const auto index = dialogIndex(descriptions)) {
-    return FrontDialog{all[*index], std::move(childrenRead[*index])};
+    return FrontDialog{windows[*index]->element(), windows[*index]->name(),
+                       std::move(childrenRead[*index])};
   }
   return std::nullopt;
 }
@@ -326,31 +384,31 @@ std::optional<std::size_t> Ribbon::dialogIndex(const std::vector<WindowDescripti
 }
 
 std::vector<Element> Ribbon::documentFocus() const {
-  Glance seen;
-  seen.mainWindow = mainWindow();
-  readFocus(excel, seen, {});
-  return documentFocus(seen);
+  return documentFocus(focusGlance(std::array{ax::focusedElement, ax::mainWindow},
+                                   std::array{ax::parent, ax::role}));
 }
 
 std::vector<Element> Ribbon::documentFocus(const Glance& glance) const {
-  if (!glance.focused || !glance.mainWindow) {
+  const auto mainWindow = glance.application->elementAttribute(ax::mainWindow);
+  if (!glance.focused || !mainWindow) {
     return {};
   }
   const auto& chain = glance.focusAncestors;
   if (std::none_of(chain.begin(), chain.end(),
-                   [&](const RoledElement& a) { return a.element == *glance.mainWindow; })) {
+                   [&](const auto& a) { return a->element() == *mainWindow; })) {
     return {};  // the focus is in another window, such as a dialog or a menu
   }
   std::optional<Element> outermostLayoutArea;
-  for (const RoledElement& ancestor : chain) {
-    if (ancestor.role == "AXTabGroup") {
+  for (const auto& ancestor : chain) {
+    const auto role = ancestor->role();
+    if (role == "AXTabGroup") {
       return {};  // the focus is in the ribbon
     }
-    if (ancestor.role == "AXLayoutArea") {
-      outermostLayoutArea = ancestor.element;
+    if (role == "AXLayoutArea") {
+      outermostLayoutArea = ancestor->element();
     }
   }
-  std::vector<Element> focus{*glance.focused};
+  std::vector<Element> focus{glance.focused->element()};
   if (outermostLayoutArea) {
     focus.push_back(*outermostLayoutArea);
   }
@@ -359,34 +417,39 @@ std::vector<Element> Ribbon::documentFocus(const Glance& glance) const {
 
 bool Ribbon::keyboardIsInText() const {
   const auto focused = attribute<Element>(excel, ax::focusedElement);
-  if (!focused || !isEnabled(*focused)) {
+  if (!focused) {
     return false;
   }
-  const auto focusedRole = role(*focused).value_or("");
+  ElementReads read(*focused);
+  read.readTogether(std::array{ax::enabled, ax::role});
+  if (!read.isEnabled()) {
+    return false;
+  }
+  const auto focusedRole = read.role().value_or("");
   return focusedRole == "AXTextField" || focusedRole == "AXTextArea" ||
          focusedRole == "AXComboBox" || focusedRole == "AXTable" || focusedRole == "AXOutline";
 }
 
 bool Ribbon::keyboardIsInMenu() const {
-  Glance seen;
-  readFocus(excel, seen, {});
-  return keyboardIsInMenu(seen);
+  return keyboardIsInMenu(
+      focusGlance(std::array{ax::focusedElement}, std::array{ax::parent, ax::role, ax::subrole}));
 }
 
 bool Ribbon::keyboardIsInMenu(const Glance& glance) const {
   if (!glance.focused) {
     return false;
   }
-  std::vector<RoledElement> chain{{*glance.focused, role(*glance.focused)}};
+  std::vector<std::shared_ptr<ElementReads>> chain{glance.focused};
   chain.insert(chain.end(), glance.focusAncestors.begin(), glance.focusAncestors.end());
   bool inPopover = false;
   bool inTabGroup = false;
-  for (const RoledElement& element : chain) {
-    if (element.role == "AXWindow" && subroleOf(element.element, &glance) == "AXUnknown") {
+  for (const auto& element : chain) {
+    const auto role = element->role();
+    if (role == "AXWindow" && element->subrole() == "AXUnknown") {
       return true;
     }
-    inPopover = inPopover || element.role == "AXPopover";
-    inTabGroup = inTabGroup || element.role == "AXTabGroup";
+    inPopover = inPopover || role == "AXPopover";
+    inTabGroup = inTabGroup || role == "AXTabGroup";
   }
   return inPopover && inTabGroup;
 }

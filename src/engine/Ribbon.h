@@ -1,7 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Accessibility.h"
@@ -12,7 +14,8 @@ namespace velmora {
 
 // Reads an Office application's window: ribbon tabs, the selected tab's body, toolbar buttons,
 // menu-bar items, open menu windows, the dialog in front and where the keyboard is. Every
-// question reads the tree afresh; nothing is cached.
+// question reads the tree afresh; nothing is cached from one question to the next, except within
+// one Glance, which one step shares.
 struct Ribbon {
   // The application element of the Office process (the same for Excel, Word and PowerPoint).
   Element excel;
@@ -27,39 +30,47 @@ struct Ribbon {
     std::vector<Child> children;
   };
 
-  // One look at the window, for a sequence's start: the main window with its children and their
-  // roles, and the focused element with its ancestors (nearest first) and their roles. The
-  // questions asked of it read nothing of these again.
+  // One look at the application, for a sequence's start: the main window with its children, the
+  // focused element with its ancestors (nearest first), and the application's menu bar and
+  // windows. The questions asked of it read nothing of these again.
   struct Glance {
-    std::optional<Element> mainWindow;
-    std::vector<RoledElement> windowChildren;
-    std::optional<Element> focused;
-    std::vector<RoledElement> focusAncestors;
-    // The subroles of the windows among the focused element's ancestors.
-    std::vector<std::pair<Element, std::optional<std::string>>> windowSubroles;
+    std::shared_ptr<ElementReads> application;
+    std::shared_ptr<ElementReads> mainWindow;  // null without one
+    std::vector<WalkedElement> windowChildren;
+    std::shared_ptr<ElementReads> focused;  // null without focus
+    std::vector<std::shared_ptr<ElementReads>> focusAncestors;
+
+    // What this look has read of an element, or null.
+    std::shared_ptr<ElementReads> known(const Element& element) const;
   };
   Glance glance() const;
+  // A look at the main window and its children only.
+  Glance windowGlance() const;
 
   std::vector<Element> tabs() const;
-  std::vector<Element> tabs(const Glance& glance) const;
+  // The tab buttons with their names and frames read.
+  std::vector<std::shared_ptr<ElementReads>> tabButtons(const Glance& glance) const;
   std::optional<Element> tabCommands() const;
+  // The selected tab's body with its role, children and frame read; null without one.
+  std::shared_ptr<ElementReads> tabBody() const;
   std::vector<Element> toolbarButtons() const;
-  // The same buttons with the roles read on the way.
-  std::vector<RoledElement> toolbarButtonsWithRoles() const;
-  std::vector<RoledElement> toolbarButtonsWithRoles(const Glance& glance) const;
+  // The toolbar's buttons read as controls, each with the element holding it.
+  std::vector<WalkedElement> toolbarButtonsRead(const Glance& glance) const;
   std::optional<Element> menuItem(const std::vector<std::string>& path) const;
+  // The menu bar's items with their names and frames read.
+  std::vector<std::shared_ptr<ElementReads>> menuBarItems(const Glance& glance) const;
   std::vector<Element> menuItems(const std::string& menuName) const;
-  // The same items with the roles read on the way; the frames read go into `frames`.
-  std::vector<RoledElement> menuItemsWithRoles(const std::string& menuName,
-                                               FrameCache& frames) const;
+  // The same items read as controls, each with the element holding it.
+  std::vector<WalkedElement> menuItemsRead(const std::string& menuName) const;
   std::optional<Element> menuWindow(const std::string& menuName) const;
   bool hasOpenMenu() const;
   std::optional<Element> submenuCloseButton(const std::string& menuName) const;
   std::optional<Element> dialog() const;
-  // The dialog in front with its children as read to pick it, so that a reader of its controls
-  // need not read them again.
+  // The dialog in front with its name and its children as read to pick it, so that a reader of
+  // its controls need not read them again.
   struct FrontDialog {
     Element window;
+    std::string name;  // title when not empty, else description
     std::vector<ElementReads> children;
   };
   std::optional<FrontDialog> frontDialog() const;
@@ -72,10 +83,14 @@ struct Ribbon {
   bool keyboardIsInMenu(const Glance& glance) const;
 
  private:
-  std::optional<Element> tabGroup() const;
-  std::optional<Element> mainWindow() const;
-  std::vector<Element> windows() const;
-  std::optional<FrontDialog> frontDialog(const Glance* glance) const;
+  std::shared_ptr<ElementReads> tabGroup(const Glance& glance) const;
+  std::shared_ptr<ElementReads> menuWindowRead(const std::string& menuName,
+                                               std::span<const std::string_view> attributes) const;
+  // A look at the focused element and its ancestors only.
+  Glance focusGlance(std::span<const std::string_view> applicationReads,
+                     std::span<const std::string_view> chainReads) const;
+  std::optional<FrontDialog> frontDialog(const std::vector<Element>& windows,
+                                         const Glance* glance) const;
 };
 
 }  // namespace velmora

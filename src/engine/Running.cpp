@@ -27,91 +27,95 @@ bool takesKeyboard(const std::optional<std::string>& role) {
   return role == "AXComboBox" || role == "AXTextField" || role == "AXIncrementor";
 }
 
-std::optional<Element> childWithRole(const std::vector<Element>& elements,
-                                     std::string_view wanted) {
-  for (const Element& element : elements) {
-    if (role(element) == wanted) {
-      return element;
-    }
-  }
-  return std::nullopt;
+bool hasChildWithRole(const std::vector<WalkedElement>& children, std::string_view wanted) {
+  return std::any_of(children.begin(), children.end(),
+                     [&](const WalkedElement& child) { return child.reads->role() == wanted; });
 }
 
 bool endsWithThreeDots(const std::string& name) {
   return name.size() >= 3 && name.compare(name.size() - 3, 3, "...") == 0;
 }
 
-// The dialog in front and its name (title when not empty, else description), or none.
+// The name of the dialog in front (title when not empty, else description), or none.
 std::optional<std::string> dialogName(const Ribbon& ribbon) {
-  const auto dialog = ribbon.dialog();
-  if (!dialog) {
-    return std::nullopt;
+  if (auto dialog = ribbon.frontDialog()) {
+    return std::move(dialog->name);
   }
-  return name(*dialog);
+  return std::nullopt;
 }
 
 }  // namespace
 
 std::optional<Level> Session::activate(const Shortcut& entry, const Element& element,
                                        const std::vector<Shortcut>& beside, const Ribbon& ribbon) {
+  const auto control = std::make_shared<ElementReads>(element);
+  control->readTogether(reads::holder);
   if (!entry.menu) {
-    if (takesKeyboard(role(element))) {
+    if (takesKeyboard(control->role())) {
       setFocused(element);
       return std::nullopt;
     }
     return press(element, ribbon);
   }
   if (entry.menu->empty()) {
-    if (role(element) == "AXScrollArea") {
-      if (const auto items = children(element); !items.empty()) {
-        setFocused(items.front());
-      }
+    const auto items = childrenOf(control, reads::holder);
+    const bool hasPopover = hasChildWithRole(items, "AXPopover");
+    if (control->role() == "AXScrollArea" && !items.empty()) {
+      setFocused(items.front().reads->element());
     }
-    if (!childWithRole(children(element), "AXPopover")) {
-      showMenu(element, services_.globalQueue);
+    if (!hasPopover) {
+      showMenu(element, control->role(), services_.globalQueue);
     }
     return std::nullopt;  // the menu or gallery stays open and the sequence is complete
   }
-  return openListedMenu(entry, element, beside, ribbon);
+  return openListedMenu(entry, *control, beside, ribbon);
 }
 
-std::optional<Level> Session::openListedMenu(const Shortcut& entry, const Element& element,
+std::optional<Level> Session::openListedMenu(const Shortcut& entry, ElementReads& control,
                                              const std::vector<Shortcut>& beside,
                                              const Ribbon& ribbon) {
-  if (!childWithRole(children(element), "AXPopover")) {
-    showMenu(element, services_.globalQueue);
+  const Element& element = control.element();
+  // What lies below the control is read afresh once the menu has been asked for, and at each poll.
+  std::vector<WalkedElement> below =
+      childrenOf(std::make_shared<ElementReads>(control), controlReads());
+  bool belowIsFresh = true;
+  if (!hasChildWithRole(below, "AXPopover")) {
+    showMenu(element, control.role(), services_.globalQueue);
+    belowIsFresh = false;
   }
   for (int poll = 0; poll < menuPolls; ++poll) {
-    std::optional<Element> popover;
-    std::optional<Element> menu;
-    for (const Element& child : children(element)) {
-      const auto childRole = role(child);
+    if (!belowIsFresh) {
+      below = childrenOf(std::make_shared<ElementReads>(element), controlReads());
+    }
+    belowIsFresh = false;
+    std::shared_ptr<ElementReads> popover;
+    std::shared_ptr<ElementReads> menu;
+    for (WalkedElement& child : below) {
+      const auto childRole = child.reads->role();
       if (childRole == "AXPopover") {
-        popover = child;
+        popover = child.reads;
         break;
       }
       if (childRole == "AXMenu" && !menu) {
-        menu = child;
+        menu = child.reads;
       }
     }
     if (popover) {
       // A popover is lettered from the list the entry came from: for a folded group, the tab's
       // entries and its group rows.
-      return Level{
-          hintsAmong(beside, descendantsWithRoles(*popover, "AXPopover"), ribbon, std::nullopt),
-          {},
-          false,
-          [popover = *popover] { performAction(popover, ax::cancel); }};
+      return Level{hintsAmong(beside, walkBelow(popover, controlReads()), ribbon, std::nullopt),
+                   {},
+                   false,
+                   [popover = popover->element()] { performAction(popover, ax::cancel); }};
     }
     if (menu) {
-      return Level{
-          hints(*entry.menu, children(*menu), ribbon, std::nullopt), {}, false, [menu = *menu] {
-            performAction(menu, ax::cancel);
-          }};
+      return Level{hintsAmong(*entry.menu, childrenOf(menu, controlReads()), ribbon, std::nullopt),
+                   {},
+                   false,
+                   [menu = menu->element()] { performAction(menu, ax::cancel); }};
     }
-    FrameCache frames;  // the menu window's and its items' frames, read to find the items
-    if (auto items = ribbon.menuItemsWithRoles(entry.name, frames); !items.empty()) {
-      return Level{hintsAmong(*entry.menu, items, ribbon, std::nullopt, std::move(frames)),
+    if (auto items = ribbon.menuItemsRead(entry.name); !items.empty()) {
+      return Level{hintsAmong(*entry.menu, items, ribbon, std::nullopt),
                    {},
                    false,
                    [this, menuName = entry.name, ribbon] { closeMenu(menuName, ribbon); }};
@@ -128,9 +132,10 @@ std::optional<Level> Session::press(const Element& element, const Ribbon& ribbon
   const bool opensDialog = std::any_of(names.begin(), names.end(), endsWithThreeDots);
   waitForPress(element, ribbon, dialogBefore);
 
-  for (const Element& ancestor : ancestors(element)) {
-    if (role(ancestor) == "AXPopover") {
-      performAction(ancestor, ax::cancel);
+  ElementReads pressed(element);
+  for (const auto& ancestor : ancestorsOf(pressed, std::array{ax::role})) {
+    if (ancestor->role() == "AXPopover") {
+      performAction(ancestor->element(), ax::cancel);
       break;
     }
   }

@@ -92,14 +92,14 @@ void Session::start(ProcessId pid, OfficeApp office) {
 Level Session::firstLevel(const Ribbon& ribbon, const Ribbon::Glance& glance) {
   std::vector<Hint> menuBar;
   if (office_ == OfficeApp::excel) {
-    menuBar = menuHints(ribbon);
+    menuBar = menuHints(ribbon, glance);
   }
   if (auto dialog = dialogLevel(ribbon, glance)) {
     return std::move(*dialog);
   }
-  Level level{tabHints(ribbon, ribbon.tabs(glance)), {}, false, [] {}};
+  Level level{tabHints(ribbon, ribbon.tabButtons(glance)), {}, false, [] {}};
   std::move(menuBar.begin(), menuBar.end(), std::back_inserter(level.hints));
-  auto toolbar = toolbarHints(ribbon, ribbon.toolbarButtonsWithRoles(glance));
+  auto toolbar = toolbarHints(ribbon, ribbon.toolbarButtonsRead(glance));
   std::move(toolbar.begin(), toolbar.end(), std::back_inserter(level.hints));
   return level;
 }

@@ -3,11 +3,14 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/DialogControl.h"
+#include "engine/ElementReads.h"
 #include "engine/Level.h"
 #include "engine/Named.h"
 #include "engine/OfficeApp.h"
@@ -113,19 +116,23 @@ class Session {
   std::optional<Level> dialogLevel(const Ribbon& ribbon, std::optional<Ribbon::FrontDialog> dialog);
   std::optional<Level> runDialogControl(const DialogControl& control, const Ribbon& ribbon);
   Level firstLevel(const Ribbon& ribbon, const Ribbon::Glance& glance);
-  std::vector<Hint> tabHints(const Ribbon& ribbon, const std::vector<Element>& buttons);
-  std::vector<Hint> toolbarHints(const Ribbon& ribbon, const std::vector<RoledElement>& buttons);
+  std::vector<Hint> tabHints(const Ribbon& ribbon,
+                             const std::vector<std::shared_ptr<ElementReads>>& buttons);
+  std::vector<Hint> toolbarHints(const Ribbon& ribbon, const std::vector<WalkedElement>& buttons);
+  std::vector<Hint> menuHints(const Ribbon& ribbon, const Ribbon::Glance& glance);
+  // What a level builder reads of each control it considers, in one round trip.
+  std::span<const std::string_view> controlReads() const;
   Ribbon ribbonOf(ProcessId pid) const;
   Level tabLevel(const Element& button, const Ribbon& ribbon, const Tab& tab);
-  std::optional<Level> openListedMenu(const Shortcut& entry, const Element& element,
+  std::optional<Level> openListedMenu(const Shortcut& entry, ElementReads& control,
                                       const std::vector<Shortcut>& beside, const Ribbon& ribbon);
   std::vector<Hint> hintsAmong(const std::vector<Shortcut>& entries,
-                               const std::vector<RoledElement>& elements, const Ribbon& ribbon,
-                               std::optional<std::size_t> groupsFrom, FrameCache frames = {});
+                               const std::vector<WalkedElement>& elements, const Ribbon& ribbon,
+                               std::optional<std::size_t> groupsFrom);
   std::vector<Hint> placedHints(const std::vector<Shortcut>& entries,
-                                const std::vector<RoledElement>& elements,
+                                const std::vector<WalkedElement>& elements,
                                 const std::vector<PlacementItem>& items, const Ribbon& ribbon,
-                                std::optional<std::size_t> groupsFrom, FrameCache& frames);
+                                std::optional<std::size_t> groupsFrom);
   void waitForPress(const Element& element, const Ribbon& ribbon,
                     const std::optional<std::string>& dialogBefore);
 

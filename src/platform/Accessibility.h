@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -47,6 +48,13 @@ class AccessibilityNode {
  public:
   virtual ~AccessibilityNode() = default;
   virtual AccessibilityResult<AttributeValue> copyAttribute(std::string_view attribute) = 0;
+  // Several attributes in one round trip, each answered or failed on its own, in the order asked.
+  // None when this element cannot answer several at once: the caller then asks one by one.
+  virtual std::optional<std::vector<AccessibilityResult<AttributeValue>>> copyAttributes(
+      std::span<const std::string_view> attributes) {
+    (void)attributes;
+    return std::nullopt;
+  }
   virtual std::optional<AccessibilityError> setAttribute(std::string_view attribute,
                                                          const AttributeValue& value) = 0;
   virtual std::optional<AccessibilityError> perform(std::string_view action) = 0;

@@ -114,6 +114,26 @@ TEST(ProgramTest, PlaysAFirstDay) {
   EXPECT_TRUE(next("> type k\n  Microsoft Excel received k")) << output;
 }
 
+// With --calls every level is followed by the Accessibility calls it cost, most of them reads of
+// several attributes at once.
+TEST(ProgramTest, PrintsTheCallsOfEachLevel) {
+  testing::TemporaryFolder home;
+  Program program({"--home", home.path().string(), "--calls", "--script",
+                   VELMORA_EXAMPLES "/home-autosum-sum.txt"});
+  program.closeInput();
+  ASSERT_EQ(program.wait(), 0) << program.output;
+  const std::string& output = program.output;
+  for (const std::string step : {"> tap option", "> type H", "> type U"}) {
+    const std::size_t at = output.find(step);
+    ASSERT_NE(at, std::string::npos) << output;
+    const std::size_t calls = output.find(" calls on ", at);
+    ASSERT_NE(calls, std::string::npos) << step << "\n" << output;
+    const std::size_t lineEnd = output.find('\n', calls);
+    EXPECT_NE(output.substr(calls, lineEnd - calls).find("; multiple reads "), std::string::npos);
+    EXPECT_LT(calls, output.find("\n> ", at + step.size())) << step << "\n" << output;
+  }
+}
+
 TEST(ProgramTest, WholeApplicationExamplePlaysAFirstLaunchToTheQuit) {
   testing::TemporaryFolder home;
   const std::string picture = (home.path() / "screen.png").string();

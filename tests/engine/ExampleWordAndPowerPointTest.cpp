@@ -349,6 +349,22 @@ INSTANTIATE_TEST_SUITE_P(
         PressCase{"PowerPointLastOfThreeGuides", OfficeApp::powerPoint, guides(3), "WS",
                   "AXPress #Guides (3)"}));
 
+// The Pens gallery stands in the Draw tab as a scroll area: its first pen takes the keyboard and
+// the whole gallery opens, which ends the sequence.
+TEST(WordAndPowerPointGallery, PensFocusesItsFirstPenAndOpens) {
+  for (const OfficeApp app : {OfficeApp::word, OfficeApp::powerPoint}) {
+    ExampleWindow window(app, {});
+    ASSERT_TRUE(window);
+
+    const Texts reports = window.type("JIG");
+
+    EXPECT_EQ(window.received(),
+              (Texts{"AXPress #Draw tab", "AXFocused AXButton desc='Style 1'", "AXShowMenu #Pens"}))
+        << bundleIdentifier(app);
+    EXPECT_TRUE(contains(reports, "complete")) << ::testing::PrintToString(reports);
+  }
+}
+
 TEST(WordUpdateTable, TheThirdIsUnletteredWhenOnlyTwoAreOnTheTab) {
   // The third "Update Table" stands folded away in the Table of Authorities group.
   ExampleWindow window(OfficeApp::word,

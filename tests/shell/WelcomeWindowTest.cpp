@@ -314,9 +314,17 @@ TEST_F(WelcomeWindowTest, TheButtonsOpenTheirPagesAndTheForm) {
   welcome().showNotWorkingYet();
   welcome().troubleshooting().performClick();
   EXPECT_TRUE(welcome().window().isVisible());
-  welcome().writeIn().performClick();
-  EXPECT_FALSE(welcome().window().isVisible());
-  EXPECT_EQ(desk_.calls.calls(), std::vector<std::string>{"FeedbackWindow.show about a problem"});
+
+  // "Write to Us…" closes the window before the form opens, as a problem report.
+  std::vector<std::pair<bool, bool>> formOpened;  // about a problem, welcome window on screen
+  WelcomeWindow own({desk_.windows, desk_.defaults, desk_.loginItems, desk_.workspace,
+                     desk_.accessibility, [&](bool aboutAProblem) {
+                       formOpened.emplace_back(aboutAProblem, own.window().isVisible());
+                     }});
+  own.showNotWorkingYet();
+  own.writeIn().performClick();
+  EXPECT_FALSE(own.window().isVisible());
+  EXPECT_EQ(formOpened, (std::vector<std::pair<bool, bool>>{{true, false}}));
 
   welcome().showPermissionMissing();
   const int prompts = desk_.accessibility.prompts;

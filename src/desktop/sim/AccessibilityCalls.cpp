@@ -17,8 +17,8 @@ std::size_t countOf(const Counts& counts, std::string_view name) {
   return found == counts.end() ? 0 : found->second;
 }
 
-std::string describe(std::string_view kind, const Counts& counts) {
-  std::string text = std::string(kind) + " " + std::to_string(sum(counts));
+std::string describe(std::string_view kind, std::size_t calls, const Counts& counts) {
+  std::string text = std::string(kind) + " " + std::to_string(calls);
   if (counts.empty()) {
     return text;
   }
@@ -54,8 +54,11 @@ std::size_t AccessibilityCalls::actions(std::string_view action) const {
 }
 
 std::string AccessibilityCalls::summary() const {
-  return std::to_string(total()) + " calls: " + describe("reads", readsByAttribute) + "; " +
-         describe("sets", setsByAttribute) + "; " + describe("actions", actionsByName);
+  return std::to_string(total()) + " calls on " + std::to_string(elements) +
+         " elements: " + describe("reads", reads(), readsByAttribute) + "; " +
+         describe("multiple reads", multipleReads, readTogetherByAttribute) + "; " +
+         describe("sets", sets(), setsByAttribute) + "; " +
+         describe("actions", actions(), actionsByName);
 }
 
 }  // namespace velmora::desktop

@@ -9,13 +9,19 @@
 namespace velmora::desktop {
 
 // How many Accessibility round trips an application received, by kind: attribute reads and
-// attribute sets by attribute name, actions by action name. This is the engine's main cost figure.
+// attribute sets by attribute name, actions by action name, and reads of several attributes at
+// once with how often each attribute was among them. This is the engine's main cost figure.
 struct AccessibilityCalls {
   std::map<std::string, std::size_t, std::less<>> readsByAttribute;
+  std::size_t multipleReads = 0;
+  std::map<std::string, std::size_t, std::less<>> readTogetherByAttribute;
   std::map<std::string, std::size_t, std::less<>> setsByAttribute;
   std::map<std::string, std::size_t, std::less<>> actionsByName;
+  // How many distinct elements received a call: no step can make fewer round trips than it
+  // considers elements.
+  std::size_t elements = 0;
 
-  std::size_t total() const { return reads() + sets() + actions(); }
+  std::size_t total() const { return reads() + multipleReads + sets() + actions(); }
   std::size_t reads() const;
   std::size_t sets() const;
   std::size_t actions() const;
@@ -23,7 +29,8 @@ struct AccessibilityCalls {
   std::size_t sets(std::string_view attribute) const;
   std::size_t actions(std::string_view action) const;
 
-  // "12 calls: reads 10 (AXChildren 2, AXRole 8); sets 1 (AXFocused 1); actions 1 (AXPress 1)"
+  // "14 calls on 9 elements: reads 10 (AXChildren 2, AXRole 8); multiple reads 2 (AXFrame 2,
+  // AXRole 2); sets 1 (AXFocused 1); actions 1 (AXPress 1)"
   std::string summary() const;
 
   bool operator==(const AccessibilityCalls&) const = default;

@@ -20,6 +20,10 @@ class SimulatedElementHandle final : public AccessibilityNode {
   AccessibilityResult<AttributeValue> copyAttribute(std::string_view attribute) override {
     return application_->copyAttribute(*element_, generation_, attribute, timeout_);
   }
+  std::optional<std::vector<AccessibilityResult<AttributeValue>>> copyAttributes(
+      std::span<const std::string_view> attributes) override {
+    return application_->copyAttributes(*element_, generation_, attributes, timeout_);
+  }
   std::optional<AccessibilityError> setAttribute(std::string_view attribute,
                                                  const AttributeValue& value) override {
     return application_->setAttribute(*element_, generation_, attribute, value, timeout_);
@@ -74,6 +78,11 @@ void SimulatedApplication::setCallDelay(const std::string& role, std::chrono::na
   roleDelays_[role] = delay;
 }
 
+void SimulatedApplication::setMultipleReads(bool answered) {
+  std::lock_guard lock(mutex_);
+  readsSeveral_ = answered;
+}
+
 void SimulatedApplication::setAnswering(bool answering) {
   std::lock_guard lock(mutex_);
   answering_ = answering;
@@ -101,6 +110,8 @@ SimulatedApplication::Cost SimulatedApplication::arrive(const SimulatedElement& 
                                                         Count count) {
   std::lock_guard lock(mutex_);
   count();
+  reached_.insert(&element);
+  calls_.elements = reached_.size();
   auto delay = callDelay_ + element.callDelay;
   if (element.role) {
     if (const auto found = roleDelays_.find(*element.role); found != roleDelays_.end()) {
@@ -144,10 +155,56 @@ AccessibilityResult<AttributeValue> SimulatedApplication::copyAttribute(Simulate
     result = element.generation == generation ? tree_.read(element, attribute)
                                               : AccessibilityError::failure;
   }
+  return answer(std::move(result), timeout);
+}
+
+std::optional<std::vector<AccessibilityResult<AttributeValue>>>
+SimulatedApplication::copyAttributes(SimulatedElement& element, std::uint64_t generation,
+                                     std::span<const std::string_view> attributes,
+                                     Seconds timeout) {
+  bool readsSeveral = true;
+  const Cost cost = arrive(element, [&] {
+    readsSeveral = readsSeveral_;
+    if (!readsSeveral) {
+      return;
+    }
+    ++calls_.multipleReads;
+    for (std::string_view attribute : attributes) {
+      ++calls_.readTogetherByAttribute[std::string(attribute)];
+      noteRead(element, attribute);
+    }
+  });
+  if (!readsSeveral) {
+    return std::nullopt;
+  }
+  std::vector<AccessibilityResult<AttributeValue>> answers;
+  answers.reserve(attributes.size());
+  if (!this->answers(cost, timeout)) {
+    answers.assign(attributes.size(), AccessibilityError::cannotComplete);
+    return answers;
+  }
+  std::vector<AccessibilityResult<NodeValue>> results;
+  {
+    std::lock_guard lock(mutex_);
+    tree_.applyDue(clock_.now());
+    for (std::string_view attribute : attributes) {
+      results.push_back(element.generation == generation ? tree_.read(element, attribute)
+                                                         : AccessibilityError::failure);
+    }
+  }
+  for (auto& result : results) {
+    answers.push_back(answer(std::move(result), timeout));
+  }
+  return answers;
+}
+
+// A value of the tree as the platform hands it over. Handles are made outside the lock: each
+// holds the application alive.
+AccessibilityResult<AttributeValue> SimulatedApplication::answer(
+    AccessibilityResult<NodeValue> result, Seconds timeout) {
   if (auto* error = std::get_if<AccessibilityError>(&result)) {
     return *error;
   }
-  // Handles are made outside the lock: each holds the application alive.
   return std::visit(
       [&](auto& value) -> AttributeValue {
         using T = std::decay_t<decltype(value)>;
@@ -289,6 +346,7 @@ AccessibilityCalls SimulatedApplication::calls() const {
 void SimulatedApplication::resetCalls() {
   std::lock_guard lock(mutex_);
   calls_ = {};
+  reached_.clear();
 }
 
 void SimulatedApplication::watchRepeats() {

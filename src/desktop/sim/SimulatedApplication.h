@@ -5,6 +5,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,6 +48,9 @@ class SimulatedApplication final : public std::enable_shared_from_this<Simulated
   void setCallDelay(std::chrono::nanoseconds delay);
   // The same for every call on elements of one role ("AXMenuItem"), on top of the above.
   void setCallDelay(const std::string& role, std::chrono::nanoseconds delay);
+  // Whether several attributes of one element can be read in one round trip (the default); off,
+  // every attribute takes a round trip of its own, as on a platform without the call.
+  void setMultipleReads(bool answered);
   // An application that does not answer lets every call run into its time-out, then fail.
   void setAnswering(bool answering);
   // It stops answering for a while (on the clock), then answers again.
@@ -102,6 +107,11 @@ class SimulatedApplication final : public std::enable_shared_from_this<Simulated
   AccessibilityResult<AttributeValue> copyAttribute(SimulatedElement& element,
                                                     std::uint64_t generation,
                                                     std::string_view attribute, Seconds timeout);
+  std::optional<std::vector<AccessibilityResult<AttributeValue>>> copyAttributes(
+      SimulatedElement& element, std::uint64_t generation,
+      std::span<const std::string_view> attributes, Seconds timeout);
+  AccessibilityResult<AttributeValue> answer(AccessibilityResult<NodeValue> result,
+                                             Seconds timeout);
   std::optional<AccessibilityError> setAttribute(SimulatedElement& element,
                                                  std::uint64_t generation,
                                                  std::string_view attribute,
@@ -124,9 +134,11 @@ class SimulatedApplication final : public std::enable_shared_from_this<Simulated
   mutable SimulatedTree tree_;  // changes that fall due are applied on every look at it
   std::chrono::nanoseconds callDelay_{0};
   bool answering_ = true;
+  bool readsSeveral_ = true;
   std::optional<std::chrono::system_clock::time_point> silentUntil_;
   std::map<std::string, std::chrono::nanoseconds> roleDelays_;
   AccessibilityCalls calls_;
+  std::set<const SimulatedElement*> reached_;
   bool watchingRepeats_ = false;
   std::optional<std::chrono::system_clock::time_point> stepTime_;
   std::map<std::pair<const SimulatedElement*, std::string>, std::size_t> stepReads_;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <condition_variable>
 #include <functional>
 #include <future>
@@ -67,11 +68,59 @@ TEST_F(SimulatedApplicationTest, CountsEveryCallByKindUntilReset) {
   EXPECT_EQ(calls.actions("AXShowMenu"), 1u);
   EXPECT_EQ(calls.total(), 7u);
   EXPECT_EQ(calls.summary(),
-            "7 calls: reads 4 (AXChildren 1, AXRole 2, AXTitle 1); sets 1 (AXFocused 1); "
-            "actions 2 (AXPress 1, AXShowMenu 1)");
+            "7 calls on 2 elements: reads 4 (AXChildren 1, AXRole 2, AXTitle 1); "
+            "multiple reads 0; "
+            "sets 1 (AXFocused 1); actions 2 (AXPress 1, AXShowMenu 1)");
 
   app->resetCalls();
   EXPECT_EQ(app->calls().total(), 0u);
+}
+
+// Several attributes of one element come in one round trip, with one delay, each answered or
+// failed on its own; off, the element asks to be read attribute by attribute.
+TEST_F(SimulatedApplicationTest, ReadsSeveralAttributesInOneRoundTrip) {
+  ASSERT_TRUE(app);
+  app->setCallDelay(3ms);
+  const Element bold = app->element("bold");
+  const std::array<std::string_view, 4> asked{"AXRole", "AXTitle", "AXSubrole", "AXEnabled"};
+  const auto values = bold.node().copyAttributes(asked);
+  ASSERT_TRUE(values);
+  ASSERT_EQ(values->size(), 4u);
+  EXPECT_EQ((*values)[0], (AccessibilityResult<AttributeValue>{AttributeValue{"AXButton"}}));
+  EXPECT_EQ((*values)[1], (AccessibilityResult<AttributeValue>{AttributeValue{"Bold"}}));
+  EXPECT_EQ((*values)[2], bold.node().copyAttribute("AXSubrole")) << "absent on its own";
+  EXPECT_EQ((*values)[3], (AccessibilityResult<AttributeValue>{AttributeValue{true}}));
+  const AccessibilityCalls calls = app->calls();
+  EXPECT_EQ(calls.multipleReads, 1u);
+  EXPECT_EQ(calls.readTogetherByAttribute.at("AXTitle"), 1u);
+  EXPECT_EQ(calls.total(), 2u) << "the multiple read and the single one";
+  EXPECT_EQ(calls.elements, 1u);
+  EXPECT_THAT(clock.sleeps(), ElementsAre(3ms, 3ms));
+
+  app->setCallDelay(0ms);  // a delay moves the clock on, which begins a new step
+  app->watchRepeats();
+  bold.node().copyAttributes(asked);
+  bold.node().copyAttribute("AXEnabled");
+  EXPECT_THAT(app->repeatedReads(), ElementsAre(RepeatedRead{"#bold", "AXEnabled", 2}))
+      << "each attribute of a multiple read counts as read";
+
+  app->setMultipleReads(false);
+  app->resetCalls();
+  EXPECT_FALSE(bold.node().copyAttributes(asked));
+  EXPECT_EQ(app->calls().total(), 0u);
+}
+
+TEST_F(SimulatedApplicationTest, FailsEveryAttributeOfAMultipleReadWhenNotAnswering) {
+  ASSERT_TRUE(app);
+  const Element bold = app->element("bold", 200ms);
+  app->setAnswering(false);
+  const std::array<std::string_view, 2> asked{"AXRole", "AXTitle"};
+  const auto values = bold.node().copyAttributes(asked);
+  ASSERT_TRUE(values);
+  EXPECT_THAT(*values,
+              ElementsAre(AccessibilityResult<AttributeValue>{AccessibilityError::cannotComplete},
+                          AccessibilityResult<AttributeValue>{AccessibilityError::cannotComplete}));
+  EXPECT_THAT(clock.sleeps(), ElementsAre(200ms)) << "one time-out for the whole read";
 }
 
 TEST_F(SimulatedApplicationTest, ReportsReadsRepeatedWithinAWatch) {
