@@ -39,7 +39,7 @@ std::vector<desktop::OutlinedBox> boxesOf(desktop::SimulatedApplication& app) {
 
 SimulatedMac::SimulatedMac(const Options& options,
                            std::shared_ptr<desktop::SimulatedApplication> office, Loops& loops,
-                           TerminationSignal& termination)
+                           TerminationSignal& termination, const DesktopLanguage* language)
     : options_(options), office_(std::move(office)), loops_(loops) {
   display_.setReducesMotion(true);  // a printed run has no time for fades
   windows_.moveMouse({720, 450});
@@ -47,7 +47,12 @@ SimulatedMac::SimulatedMac(const Options& options,
   FirstSession::makeSharedWith([this] { return std::make_unique<FirstSession>(defaults_); });
   accessibility_.add(office_);
   accessibility_.setTrusted(false);  // a new Mac has not granted the permission yet
-  const RunningApplication& process = office_->process();
+  RunningApplication process = office_->process();
+  if (language) {
+    process.bundleFolder = language->bundleFolder();
+    process.launchDate = std::chrono::system_clock::now();
+    localizations_.setPreferredLanguages(language->preferredLanguages());
+  }
   workspace_.launch(process);
   workspace_.launch({process.pid + 1, "com.apple.Safari", "Safari"});
   workspace_.launch(

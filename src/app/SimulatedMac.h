@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/BundleAt.h"
+#include "app/DesktopLanguage.h"
 #include "app/Loops.h"
 #include "app/Options.h"
 #include "app/PrintingServices.h"
@@ -46,8 +47,10 @@ constexpr ProcessId velmoraPid = 400;
 // bar. Main thread only.
 class SimulatedMac {
  public:
+  // With a language, Office runs from the bundle it wrote and the user prefers its languages.
   SimulatedMac(const Options& options, std::shared_ptr<desktop::SimulatedApplication> office,
-               Loops& loops, TerminationSignal& termination);
+               Loops& loops, TerminationSignal& termination,
+               const DesktopLanguage* language = nullptr);
   ~SimulatedMac();
   SimulatedMac(const SimulatedMac&) = delete;
   SimulatedMac& operator=(const SimulatedMac&) = delete;

@@ -7,7 +7,8 @@
 //
 // The desktop is the built-in example (a British-English Excel window in front, Safari running
 // behind it) unless --desktop names another: "excel-american", "word" or "powerpoint" (American
-// English windows made from the tables), or a FILE that describes another Office application.
+// English windows made from the tables), "excel-german" (a German Excel, whose bundle with its
+// German names is written for the run), or a FILE that describes another Office application.
 // Velmora starts as at a login: it asks for the Accessibility permission (off at first on the
 // simulated desktop), puts its item in the menu bar and waits. Its user defaults persist in the
 // user's configuration folder (under
@@ -83,11 +84,12 @@ int runSimulated(const Options& options, std::istream& script) {
   if (!loaded) {
     return 2;
   }
+  auto language = DesktopLanguage::write(options);
   desktop::SimulatedTerminationSignal termination(loops.main());
   std::optional<std::filesystem::path> relaunch;
   int status = 0;
   {
-    SimulatedMac mac(options, loaded->application, loops, termination);
+    SimulatedMac mac(options, loaded->application, loops, termination, language.get());
     mac.launch();
     std::string line;
     while (!mac.exitStatus() && nextAction(script, line)) {
@@ -96,6 +98,7 @@ int runSimulated(const Options& options, std::istream& script) {
     status = mac.exitStatus().value_or(0);
     relaunch = mac.relaunchBundle();
   }
+  language.reset();  // the run's folder goes before a relaunch replaces the process
   if (relaunch) {
     relaunchProgram(*relaunch, relaunchArguments(options.process));
   }
@@ -110,9 +113,10 @@ int runRealTime(const Options& options, std::istream& script) {
   if (!loaded) {
     return 2;
   }
+  auto language = DesktopLanguage::write(options);
   desktop::AsioTerminationSignal termination(loops.loop());
   // Kept to the end of the process: the reader thread may still be waiting for a line then.
-  auto* mac = new SimulatedMac(options, loaded->application, loops, termination);
+  auto* mac = new SimulatedMac(options, loaded->application, loops, termination, language.get());
   mac->application().onExit = [printed = mac->application().onExit, &loops](int status) {
     printed(status);
     loops.loop().stop();
@@ -151,6 +155,7 @@ int runRealTime(const Options& options, std::istream& script) {
   reader.detach();
   loops.loop().run();
   const int status = mac->exitStatus().value_or(0);
+  language.reset();
   if (mac->relaunchBundle()) {
     relaunchProgram(*mac->relaunchBundle(), relaunchArguments(options.process));
   }
