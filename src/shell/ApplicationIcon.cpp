@@ -9,24 +9,18 @@ namespace {
 
 constexpr double kSide = 64;
 const Rect kTile{4, 4, 56, 56};
-// The menu-bar glyph (18 points, flipped) twice as large, centred on the tile.
-constexpr double kGlyphScale = 2;
 
 bool drawIcon(GraphicsContext& context) {
-  const Path tile = Path::roundedRect(kTile, 13, 13);
-  context.fill(tile, LinearGradient{{0.2, 0.5, 0.92, 1}, {0.08, 0.29, 0.68, 1}}, -90);
+  const Path tile = Path::roundedRect(kTile, 10, 10);
+  context.fill(tile, LinearGradient{Color::white(1), Color::white(0.86)}, -90);
+  context.stroke(tile, Color::black(0.12), 0.5);
+  const double glyph = kTile.width() * 0.62;
   context.saveState();
-  context.beginTransparencyLayer();
-  context.saveState();
-  context.translateBy(kTile.midX() - 9 * kGlyphScale, kTile.midY() + 9 * kGlyphScale);
-  context.scaleBy(kGlyphScale, -kGlyphScale);
-  const Image& glyph = *menuBarIcon();
-  glyph.draw(context, {0, 0, glyph.size.width, glyph.size.height});
-  context.restoreState();
-  // The glyph's pieces keep their opacities and turn white.
-  context.setBlendMode(BlendMode::sourceAtop);
-  context.fill(tile, Color::white(1));
-  context.endTransparencyLayer();
+  // The menu-bar glyph is drawn with y downwards from its top-left corner.
+  context.translateBy(kTile.midX() - glyph / 2, kTile.midY() + glyph / 2);
+  context.scaleBy(glyph / 18, -glyph / 18);
+  const Image& icon = *menuBarIcon();
+  icon.draw(context, {0, 0, icon.size.width, icon.size.height});
   context.restoreState();
   return true;
 }

@@ -4,8 +4,8 @@
 
 namespace velmora {
 
-// The application's icon: the Option-key glyph in white on a blue rounded tile, 64 by 64 points,
-// drawn at any size. Made once, at its first use.
+// The application's icon, as the bundle's: the Option-key glyph of the menu bar on a light rounded
+// square, 64 by 64 points. Made once, at its first use.
 const SharedImage& applicationIcon();
 
 }  // namespace velmora
