@@ -123,8 +123,10 @@ void HeadlessTabViewController::drawToolbar(GraphicsContext& context, const Rect
       context.fill(Path::roundedRect(cell, 6, 6),
                    isDark(appearance) ? Color::white(1, 0.1) : Color::black(0.06));
     }
-    const Color tint =
-        systemColor(chosen ? SystemColor::controlAccent : SystemColor::secondaryLabel, appearance);
+    // Opaque, as the tint takes the place of the symbol's colour rather than blending with it: the
+    // secondary label colour as it looks over the toolbar.
+    const Color grey = isDark(appearance) ? Color::white(0.62) : Color::white(0.45);
+    const Color tint = chosen ? systemColor(SystemColor::controlAccent, appearance) : grey;
     if (item.image) {
       const Rect symbol{cell.midX() - kSymbolSide / 2, cell.maxY() - 4 - kSymbolSide, kSymbolSide,
                         kSymbolSide};
