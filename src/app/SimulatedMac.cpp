@@ -161,6 +161,7 @@ void SimulatedMac::report() {
   printMenuBar();
   printUpdatesItem();
   printWelcome();
+  printSettings();
   printWhatArrived();
 }
 
@@ -215,7 +216,8 @@ bool SimulatedMac::act(const ScriptAction& action) {
   using Actions = bool (SimulatedMac::*)(const ScriptAction&);
   // The keyboard's actions come last: any unknown word with a "+" is tried as a chord.
   static constexpr Actions groups[] = {&SimulatedMac::menuBarAction, &SimulatedMac::deskAction,
-                                       &SimulatedMac::welcomeAction, &SimulatedMac::keyboardAction};
+                                       &SimulatedMac::welcomeAction, &SimulatedMac::settingsAction,
+                                       &SimulatedMac::keyboardAction};
   for (Actions group : groups) {
     if ((this->*group)(action)) {
       return true;

@@ -79,6 +79,9 @@ class SimulatedMac {
   bool welcomeAction(const ScriptAction& action);
   // Prints what the welcome window shows when that changed.
   void printWelcome();
+  bool settingsAction(const ScriptAction& action);
+  // Prints what the settings window shows when that changed.
+  void printSettings();
   bool pressWithModifiers(const std::string& chord);
   bool type(const std::string& text);
   void launchSecondCopy(const std::string& path);
@@ -142,6 +145,7 @@ class SimulatedMac {
   std::string lastLook_;
   std::string lastUpdatesItem_;
   std::string lastWelcome_;
+  std::string lastSettings_;
   int promptsSeen_ = 0;
 };
 
