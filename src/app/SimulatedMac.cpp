@@ -88,7 +88,8 @@ SimulatedMac::SimulatedMac(const Options& options,
     for (const std::string& button : alert.buttons) {
       std::cout << " [" << button << "]";
     }
-    std::cout << "\n";
+    // In real time an alert may come between actions, as the update framework's do.
+    std::cout << "\n" << std::flush;
   };
   updates_.terminateForRelaunch = [this] { velmora_->application.terminate(); };
   sharing_.onShown = [](const std::vector<SharedItem>& items) {
