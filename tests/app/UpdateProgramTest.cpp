@@ -106,10 +106,11 @@ class UpdateProgramTest : public ::testing::Test {
     ASSERT_TRUE(program.waitFor("Install Version 99.0…", patience)) << program.output;
   }
 
-  testing::RunningProgram launch() {
-    return testing::RunningProgram({"--home", home_.path().string(), "--certificate-authorities",
-                                    testing::testCertificates().authority.string()},
-                                   (installed() / "Contents/MacOS/velmora").string());
+  testing::RunningProgram launch(std::vector<std::string> more = {}) {
+    std::vector<std::string> arguments{"--home", home_.path().string(), "--certificate-authorities",
+                                       testing::testCertificates().authority.string()};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return testing::RunningProgram(arguments, (installed() / "Contents/MacOS/velmora").string());
   }
 
   // What stands beside the installed bundle.
@@ -215,6 +216,25 @@ TEST_F(UpdateProgramTest, AnArchiveWithAWrongSignatureIsRefusedInTheFrameworksWi
   EXPECT_EQ(program.output.find("relaunches"), std::string::npos) << program.output;
   EXPECT_EQ(program.output.find("installed Velmora"), std::string::npos) << program.output;
   EXPECT_EQ(testing::folderDigest(installed()), installedBefore_);
+  EXPECT_EQ(besideTheBundle(), std::vector<fs::path>{});
+}
+
+TEST_F(UpdateProgramTest, InRealTimeTheUsersInstallRelaunchesIntoTheNewVersion) {
+  trustTheTestKey();
+  publishNewerBuild();
+  auto program = launch({"--real-time"});
+  ASSERT_TRUE(program.waitFor("is in front", patience)) << program.output;
+  program.write("choose Check for Updates…\n");
+  ASSERT_TRUE(program.waitFor("[Skip This Version]", patience)) << program.output;
+  EXPECT_NE(program.output.find("Velmora 99.0 is available; you have 0."), std::string::npos)
+      << program.output;
+  program.write("answer Install\n");
+  ASSERT_TRUE(program.waitFor("Velmora 99.0 (9900)", patience)) << program.output;
+  EXPECT_EQ(program.output.find("status menu: Install Version"), std::string::npos)
+      << "the user's check leaves the status menu as it is";
+  program.write("quit\n");
+  EXPECT_EQ(program.wait(), 0) << program.output;
+  EXPECT_EQ(testing::folderDigest(installed()), published_);
   EXPECT_EQ(besideTheBundle(), std::vector<fs::path>{});
 }
 
