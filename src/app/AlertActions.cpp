@@ -41,7 +41,8 @@ void printAlert(desktop::HeadlessAlert& alert) {
     std::cout << (button->isEnabled() ? " [" : " ([") << button->title()
               << (button->isEnabled() ? "]" : "])");
   }
-  std::cout << "\n";
+  // In real time an alert may come between actions.
+  std::cout << "\n" << std::flush;
 }
 
 void SimulatedMac::letQuitEnd() {

@@ -96,7 +96,8 @@ SimulatedMac::SimulatedMac(const Options& options,
     for (const std::string& button : alert.buttons) {
       std::cout << " [" << button << "]";
     }
-    std::cout << "\n";
+    // In real time an alert may come between actions, as the update framework's do.
+    std::cout << "\n" << std::flush;
   };
   windows_.onAlertRuns = [](desktop::HeadlessAlert& alert) { printAlert(alert); };
   updates_.terminateForRelaunch = [this] { velmora_->application.terminate(); };
@@ -174,6 +175,8 @@ void SimulatedMac::report() {
   printMenuBar();
   printUpdatesItem();
   printWelcome();
+  printFeedbackForm();
+  printSettings();
   printWhatArrived();
 }
 
@@ -228,9 +231,10 @@ bool SimulatedMac::act(const ScriptAction& action) {
   using Actions = bool (SimulatedMac::*)(const ScriptAction&);
   // The keyboard's actions come last: any unknown word with a "+" is tried as a chord.
   // An alert on screen takes the words meant for it first: it has the keyboard.
-  static constexpr Actions groups[] = {&SimulatedMac::alertAction, &SimulatedMac::menuBarAction,
-                                       &SimulatedMac::deskAction, &SimulatedMac::welcomeAction,
-                                       &SimulatedMac::keyboardAction};
+  static constexpr Actions groups[] = {
+      &SimulatedMac::alertAction,   &SimulatedMac::menuBarAction,  &SimulatedMac::deskAction,
+      &SimulatedMac::welcomeAction, &SimulatedMac::settingsAction, &SimulatedMac::reportingAction,
+      &SimulatedMac::keyboardAction};
   for (Actions group : groups) {
     if ((this->*group)(action)) {
       return true;

@@ -35,6 +35,10 @@
 //   choose It's too expensive       choose an answer of the quit question (type, escape too)
 //   click Done                      click a button of the welcome window by its title
 //   return                          press Return in the welcome window while it has the keyboard
+//   tab About, click TITLE          in the settings window: show a tab, click a box or a button
+//   letter size Large               choose a letter size in the settings window
+//   save settings FILE              save the settings window as a PNG; close settings hides it
+//   appearance dark, appearance light   switch the system's appearance
 //   power off, quit, sigterm        end the run as the system, the user or `kill` would
 //   wait 4s                         let time pass (500ms works too)
 //
