@@ -165,7 +165,7 @@ TEST_F(UpdateProgramTest, AnUpdateWaitingWhileExcelIsInFrontIsInstalledAtTheQuit
   {
     auto program = launch();
     ASSERT_NO_FATAL_FAILURE(findOnSchedule(program));
-    program.write("quit\n");
+    program.write("quit\nanswer Quit\n");
     program.closeInput();
     EXPECT_EQ(program.wait(), 0) << program.output;
     EXPECT_EQ(program.output.find("relaunches"), std::string::npos) << program.output;
@@ -194,7 +194,7 @@ TEST_F(UpdateProgramTest, APlaceholderKeyChecksOnlyAtTheUsersRequestAndInstallsN
   ASSERT_TRUE(program.waitFor("[Install]", patience)) << program.output;
   program.write("answer Install\n");
   ASSERT_TRUE(program.waitFor("Velmora could not be updated", patience)) << program.output;
-  program.write("quit\n");
+  program.write("quit\nanswer Quit\n");
   program.closeInput();
   EXPECT_EQ(program.wait(), 0) << program.output;
   EXPECT_EQ(testing::folderDigest(installed()), installedBefore_);
@@ -209,7 +209,7 @@ TEST_F(UpdateProgramTest, AnArchiveWithAWrongSignatureIsRefusedInTheFrameworksWi
   program.write("wait 61s\n");
   ASSERT_TRUE(program.waitFor("alert: Velmora could not be updated", patience)) << program.output;
   EXPECT_TRUE(requested("/Velmora-99.0.zip"));
-  program.write("answer OK\nswitch to Safari\nopen menu\nquit\n");
+  program.write("answer OK\nswitch to Safari\nopen menu\nquit\nanswer Quit\n");
   program.closeInput();
   EXPECT_EQ(program.wait(), 0) << program.output;
   EXPECT_NE(program.output.find("  Check for Updates…\n"), std::string::npos) << program.output;
@@ -232,7 +232,7 @@ TEST_F(UpdateProgramTest, InRealTimeTheUsersInstallRelaunchesIntoTheNewVersion) 
   ASSERT_TRUE(program.waitFor("Velmora 99.0 (9900)", patience)) << program.output;
   EXPECT_EQ(program.output.find("status menu: Install Version"), std::string::npos)
       << "the user's check leaves the status menu as it is";
-  program.write("quit\n");
+  program.write("quit\nanswer Quit\n");
   EXPECT_EQ(program.wait(), 0) << program.output;
   EXPECT_EQ(testing::folderDigest(installed()), published_);
   EXPECT_EQ(besideTheBundle(), std::vector<fs::path>{});

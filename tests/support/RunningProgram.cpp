@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace velmora::testing {
 
@@ -78,8 +80,19 @@ bool RunningProgram::waitFor(const std::string& text, std::chrono::milliseconds 
 int RunningProgram::wait() {
   while (readSome(20s)) {
   }
+  // A program that stays for 20 s after going silent hangs: it is stopped, so that the test fails
+  // instead of waiting for ever.
   int status = 0;
-  waitpid(pid_, &status, 0);
+  const auto end = std::chrono::steady_clock::now() + 20s;
+  while (waitpid(pid_, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > end) {
+      output += "\n[the program hung and was killed]\n";
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
   status_ = status;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
