@@ -3,6 +3,7 @@
 #include <iostream>
 #include <map>
 
+#include "desktop/sim/ExampleBundle.h"
 #include "desktop/sim/ExampleOffice.h"
 #include "engine/OfficeApp.h"
 
@@ -17,6 +18,12 @@ desktop::LoadedApplication loadNamedDesktop(const std::string& desktop, Clock& c
   if (desktop.empty()) {
     return desktop::ApplicationFixture::fromJson(desktop::exampleOfficeFixture(OfficeApp::excel),
                                                  clock);
+  }
+  if (desktop == "excel-german") {
+    desktop::ExampleOptions options;
+    options.localised = desktop::exampleLocalisedNames(OfficeApp::excel, "de");
+    return desktop::ApplicationFixture::fromJson(
+        desktop::exampleOfficeFixture(OfficeApp::excel, options), clock);
   }
   if (const auto example = examples.find(desktop); example != examples.end()) {
     desktop::ExampleOptions options;

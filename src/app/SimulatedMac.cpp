@@ -39,7 +39,7 @@ std::vector<desktop::OutlinedBox> boxesOf(desktop::SimulatedApplication& app) {
 
 SimulatedMac::SimulatedMac(const Options& options,
                            std::shared_ptr<desktop::SimulatedApplication> office, Loops& loops,
-                           TerminationSignal& termination)
+                           TerminationSignal& termination, const DesktopLanguage* language)
     : options_(options), office_(std::move(office)), loops_(loops) {
   display_.setReducesMotion(true);  // a printed run has no time for fades
   windows_.moveMouse({720, 450});
@@ -47,7 +47,12 @@ SimulatedMac::SimulatedMac(const Options& options,
   FirstSession::makeSharedWith([this] { return std::make_unique<FirstSession>(defaults_); });
   accessibility_.add(office_);
   accessibility_.setTrusted(false);  // a new Mac has not granted the permission yet
-  const RunningApplication& process = office_->process();
+  RunningApplication process = office_->process();
+  if (language) {
+    process.bundleFolder = language->bundleFolder();
+    process.launchDate = std::chrono::system_clock::now();
+    localizations_.setPreferredLanguages(language->preferredLanguages());
+  }
   workspace_.launch(process);
   workspace_.launch({process.pid + 1, "com.apple.Safari", "Safari"});
   workspace_.launch(
@@ -83,7 +88,8 @@ SimulatedMac::SimulatedMac(const Options& options,
     for (const std::string& button : alert.buttons) {
       std::cout << " [" << button << "]";
     }
-    std::cout << "\n";
+    // In real time an alert may come between actions, as the update framework's do.
+    std::cout << "\n" << std::flush;
   };
   updates_.terminateForRelaunch = [this] { velmora_->application.terminate(); };
   sharing_.onShown = [](const std::vector<SharedItem>& items) {
@@ -156,6 +162,7 @@ void SimulatedMac::report() {
   printMenuBar();
   printUpdatesItem();
   printWelcome();
+  printSettings();
   printWhatArrived();
 }
 
@@ -210,7 +217,8 @@ bool SimulatedMac::act(const ScriptAction& action) {
   using Actions = bool (SimulatedMac::*)(const ScriptAction&);
   // The keyboard's actions come last: any unknown word with a "+" is tried as a chord.
   static constexpr Actions groups[] = {&SimulatedMac::menuBarAction, &SimulatedMac::deskAction,
-                                       &SimulatedMac::welcomeAction, &SimulatedMac::keyboardAction};
+                                       &SimulatedMac::welcomeAction, &SimulatedMac::settingsAction,
+                                       &SimulatedMac::keyboardAction};
   for (Actions group : groups) {
     if ((this->*group)(action)) {
       return true;

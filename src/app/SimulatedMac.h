@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/BundleAt.h"
+#include "app/DesktopLanguage.h"
 #include "app/Loops.h"
 #include "app/Options.h"
 #include "app/PrintingServices.h"
@@ -43,8 +44,10 @@ constexpr ProcessId velmoraPid = 400;
 // bar. Main thread only.
 class SimulatedMac {
  public:
+  // With a language, Office runs from the bundle it wrote and the user prefers its languages.
   SimulatedMac(const Options& options, std::shared_ptr<desktop::SimulatedApplication> office,
-               Loops& loops, TerminationSignal& termination);
+               Loops& loops, TerminationSignal& termination,
+               const DesktopLanguage* language = nullptr);
   SimulatedMac(const SimulatedMac&) = delete;
   SimulatedMac& operator=(const SimulatedMac&) = delete;
 
@@ -76,6 +79,9 @@ class SimulatedMac {
   bool welcomeAction(const ScriptAction& action);
   // Prints what the welcome window shows when that changed.
   void printWelcome();
+  bool settingsAction(const ScriptAction& action);
+  // Prints what the settings window shows when that changed.
+  void printSettings();
   bool pressWithModifiers(const std::string& chord);
   bool type(const std::string& text);
   void launchSecondCopy(const std::string& path);
@@ -139,6 +145,7 @@ class SimulatedMac {
   std::string lastLook_;
   std::string lastUpdatesItem_;
   std::string lastWelcome_;
+  std::string lastSettings_;
   int promptsSeen_ = 0;
 };
 

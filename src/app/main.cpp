@@ -7,7 +7,8 @@
 //
 // The desktop is the built-in example (a British-English Excel window in front, Safari running
 // behind it) unless --desktop names another: "excel-american", "word" or "powerpoint" (American
-// English windows made from the tables), or a FILE that describes another Office application.
+// English windows made from the tables), "excel-german" (a German Excel, whose bundle with its
+// German names is written for the run), or a FILE that describes another Office application.
 // Velmora starts as at a login: it asks for the Accessibility permission (off at first on the
 // simulated desktop), puts its item in the menu bar and waits. Its user defaults persist in the
 // user's configuration folder (under
@@ -33,6 +34,10 @@
 //   answer Quit                     press a button of the alert on screen
 //   click Done                      click a button of the welcome window by its title
 //   return                          press Return in the welcome window while it has the keyboard
+//   tab About, click TITLE          in the settings window: show a tab, click a box or a button
+//   letter size Large               choose a letter size in the settings window
+//   save settings FILE              save the settings window as a PNG; close settings hides it
+//   appearance dark, appearance light   switch the system's appearance
 //   power off, quit, sigterm        end the run as the system, the user or `kill` would
 //   wait 4s                         let time pass (500ms works too)
 //
@@ -83,11 +88,12 @@ int runSimulated(const Options& options, std::istream& script) {
   if (!loaded) {
     return 2;
   }
+  auto language = DesktopLanguage::write(options);
   desktop::SimulatedTerminationSignal termination(loops.main());
   std::optional<std::filesystem::path> relaunch;
   int status = 0;
   {
-    SimulatedMac mac(options, loaded->application, loops, termination);
+    SimulatedMac mac(options, loaded->application, loops, termination, language.get());
     mac.launch();
     std::string line;
     while (!mac.exitStatus() && nextAction(script, line)) {
@@ -96,6 +102,7 @@ int runSimulated(const Options& options, std::istream& script) {
     status = mac.exitStatus().value_or(0);
     relaunch = mac.relaunchBundle();
   }
+  language.reset();  // the run's folder goes before a relaunch replaces the process
   if (relaunch) {
     relaunchProgram(*relaunch, relaunchArguments(options.process));
   }
@@ -110,9 +117,10 @@ int runRealTime(const Options& options, std::istream& script) {
   if (!loaded) {
     return 2;
   }
+  auto language = DesktopLanguage::write(options);
   desktop::AsioTerminationSignal termination(loops.loop());
   // Kept to the end of the process: the reader thread may still be waiting for a line then.
-  auto* mac = new SimulatedMac(options, loaded->application, loops, termination);
+  auto* mac = new SimulatedMac(options, loaded->application, loops, termination, language.get());
   mac->application().onExit = [printed = mac->application().onExit, &loops](int status) {
     printed(status);
     loops.loop().stop();
@@ -151,6 +159,7 @@ int runRealTime(const Options& options, std::istream& script) {
   reader.detach();
   loops.loop().run();
   const int status = mac->exitStatus().value_or(0);
+  language.reset();
   if (mac->relaunchBundle()) {
     relaunchProgram(*mac->relaunchBundle(), relaunchArguments(options.process));
   }

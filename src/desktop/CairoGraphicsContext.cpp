@@ -224,7 +224,9 @@ void CairoGraphicsContext::drawWithEffects(const Rect& bounds, Draw draw) {
   if (!effects.any()) {
     cairo_save(current());
     cairo_set_operator(current(), effects.blendMode == BlendMode::clear ? CAIRO_OPERATOR_CLEAR
-                                                                        : CAIRO_OPERATOR_OVER);
+                                  : effects.blendMode == BlendMode::sourceAtop
+                                      ? CAIRO_OPERATOR_ATOP
+                                      : CAIRO_OPERATOR_OVER);
     draw(current());
     cairo_restore(current());
     noteDrawn(toDevice(bounds));

@@ -3,12 +3,17 @@
 #include <algorithm>
 
 #include "desktop/HeadlessButton.h"
+#include "desktop/HeadlessGridView.h"
+#include "desktop/HeadlessImageView.h"
 #include "desktop/HeadlessLabel.h"
+#include "desktop/HeadlessPopUpButton.h"
 #include "desktop/HeadlessStackView.h"
+#include "desktop/HeadlessTabViewController.h"
 #include "desktop/HeadlessTextField.h"
 #include "desktop/HeadlessTextView.h"
 #include "desktop/HeadlessVisualEffectView.h"
 #include "desktop/ImageCanvas.h"
+#include "desktop/SymbolImages.h"
 #include "desktop/SystemColors.h"
 #include "platform/Path.h"
 
@@ -61,6 +66,47 @@ Color HeadlessWindowSystem::color(SystemColor color, Appearance appearance) cons
   return systemColor(color, appearance);
 }
 
+std::shared_ptr<PopUpButton> HeadlessWindowSystem::makePopUpButton() {
+  return std::make_shared<HeadlessPopUpButton>(fonts_);
+}
+
+std::shared_ptr<GridView> HeadlessWindowSystem::makeGridView() {
+  return std::make_shared<HeadlessGridView>(fonts_);
+}
+
+std::shared_ptr<ImageView> HeadlessWindowSystem::makeImageView(SharedImage image) {
+  return std::make_shared<HeadlessImageView>(std::move(image));
+}
+
+std::shared_ptr<View> HeadlessWindowSystem::makeSeparator() {
+  return std::make_shared<HeadlessSeparator>();
+}
+
+std::unique_ptr<TabViewController> HeadlessWindowSystem::makeTabViewController() {
+  return std::make_unique<HeadlessTabViewController>();
+}
+
+SharedImage HeadlessWindowSystem::systemSymbolImage(std::string_view name) const {
+  return symbolImage(name);
+}
+
+namespace {
+
+const HeadlessTabViewController* toolbarOf(const HeadlessWindow& window) {
+  const auto* tabs = dynamic_cast<const HeadlessTabView*>(window.contentView());
+  return tabs != nullptr ? tabs->controller() : nullptr;
+}
+
+}  // namespace
+
+double HeadlessWindowSystem::titleAreaHeight(const HeadlessWindow& window) {
+  if ((window.options().style & windowStyle::titled) == 0) {
+    return 0;
+  }
+  return titleBarHeight +
+         (toolbarOf(window) != nullptr ? HeadlessTabViewController::toolbarHeight : 0);
+}
+
 std::optional<Screen> HeadlessWindowSystem::mainScreen() const {
   return screens_ != nullptr ? screens_->mainScreen() : std::nullopt;
 }
@@ -91,7 +137,7 @@ bool HeadlessWindowSystem::saveWindowPng(HeadlessWindow& window, const std::file
     return false;
   }
   const bool titled = (window.options().style & windowStyle::titled) != 0;
-  const Size size{window.frame().width(), window.frame().height() + (titled ? titleBarHeight : 0)};
+  const Size size{window.frame().width(), window.frame().height() + titleAreaHeight(window)};
   ImageCanvas canvas(size, scale, fonts_);
   window.render(canvas.context());
   if (titled) {
@@ -103,9 +149,16 @@ bool HeadlessWindowSystem::saveWindowPng(HeadlessWindow& window, const std::file
 void HeadlessWindowSystem::drawTitleBar(GraphicsContext& context,
                                         const HeadlessWindow& window) const {
   const Appearance appearance = window.effectiveAppearance();
-  const Rect bar{0, window.frame().height(), window.frame().width(), titleBarHeight};
-  context.fill(Path::rect(bar), isDark(appearance) ? Color::white(0.24) : Color::white(0.9));
-  context.fill(Path::rect({bar.minX(), bar.minY(), bar.width(), 1}),
+  const HeadlessTabViewController* toolbar = toolbarOf(window);
+  const double toolbarHeight = toolbar != nullptr ? HeadlessTabViewController::toolbarHeight : 0;
+  const Rect area{0, window.frame().height(), window.frame().width(), titleAreaHeight(window)};
+  context.fill(Path::rect(area), isDark(appearance) ? Color::white(0.24) : Color::white(0.9));
+  if (toolbar != nullptr) {
+    toolbar->drawToolbar(context, {0, area.minY(), area.width(), toolbarHeight}, appearance,
+                         fonts_);
+  }
+  const Rect bar{0, area.minY() + toolbarHeight, area.width(), titleBarHeight};
+  context.fill(Path::rect({area.minX(), area.minY(), area.width(), 1}),
                isDark(appearance) ? Color::black(0.6) : Color::black(0.12));
   // The close, minimise and zoom buttons; only those the window's style has are coloured.
   const WindowStyle style = window.options().style;

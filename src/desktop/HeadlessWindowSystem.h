@@ -36,6 +36,12 @@ class HeadlessWindowSystem final : public WindowSystem {
   std::shared_ptr<StackView> makeStackView(StackOrientation orientation) override;
   void activateIgnoringOtherApps() override;
   Color color(SystemColor color, Appearance appearance) const override;
+  std::shared_ptr<PopUpButton> makePopUpButton() override;
+  std::shared_ptr<GridView> makeGridView() override;
+  std::shared_ptr<ImageView> makeImageView(SharedImage image) override;
+  std::shared_ptr<View> makeSeparator() override;
+  std::unique_ptr<TabViewController> makeTabViewController() override;
+  SharedImage systemSymbolImage(std::string_view name) const override;
 
   // Whether the program is the active application: since it last activated itself, until another
   // application was made active.
@@ -63,6 +69,8 @@ class HeadlessWindowSystem final : public WindowSystem {
   bool saveWindowPng(HeadlessWindow& window, const std::filesystem::path& file,
                      double scale = 1) const;
   static constexpr double titleBarHeight = 28;
+  // The title bar's height over the window's content, a toolbar of tabs included.
+  static double titleAreaHeight(const HeadlessWindow& window);
 
   Timers& timers() const { return timers_; }
   Executor& mainThread() const { return mainThread_; }

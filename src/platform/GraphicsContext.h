@@ -39,8 +39,10 @@ struct StyledText {
   std::vector<Range> recoloured;
 };
 
-// How what is drawn meets what is there: painted over it, or clearing it where it would paint.
-enum class BlendMode { normal, clear };
+// How what is drawn meets what is there: painted over it, clearing it where it would paint, or
+// painted only where something is already drawn, keeping its coverage (how a template image takes
+// its tint).
+enum class BlendMode { normal, clear, sourceAtop };
 
 // The ends of a stroked line.
 enum class LineCap { butt, round };

@@ -141,4 +141,20 @@ std::string appendingPathComponent(std::string_view address, std::string_view co
   return result;
 }
 
+std::optional<std::string> hostName(std::string_view address) {
+  if (address.find('\0') != std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+  if (!url ||
+      curl_url_set(url.get(), CURLUPART_URL, std::string(address).c_str(), 0) != CURLUE_OK) {
+    return std::nullopt;
+  }
+  auto host = urlPart(url.get(), CURLUPART_HOST);
+  if (!host || host->empty()) {
+    return std::nullopt;
+  }
+  return host;
+}
+
 }  // namespace velmora

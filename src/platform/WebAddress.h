@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,9 @@ bool isHttpsAddress(std::string_view text);
 // The address with one more path component at the end of its path, before any query or fragment:
 // "https://host/api" and "https://host/api/" both give "https://host/api/usage".
 std::string appendingPathComponent(std::string_view address, std::string_view component);
+
+// The host name of an address, as libcurl reads it ("velmora.example" for
+// "https://velmora.example/help"); absent when it has none or cannot be read.
+std::optional<std::string> hostName(std::string_view address);
 
 }  // namespace velmora

@@ -93,6 +93,10 @@ class Window {
   virtual const std::string& title() const = 0;
   virtual void setTitle(std::string title) = 0;
 
+  // The frame of a window of this style around a content rectangle; the same rectangle where the
+  // title bar lies outside the frame.
+  virtual Rect frameRectForContentRect(const Rect& content) const { return content; }
+
   // Places the window a little above the middle of the main screen's visible area.
   virtual void center() = 0;
   // Gives the window the content view's fitting size, its top edge staying where it is, and lays

@@ -2,15 +2,21 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/Appearance.h"
 #include "platform/Button.h"
 #include "platform/Color.h"
 #include "platform/Fonts.h"
 #include "platform/Geometry.h"
+#include "platform/GridView.h"
+#include "platform/Image.h"
+#include "platform/ImageView.h"
 #include "platform/Label.h"
+#include "platform/PopUpButton.h"
 #include "platform/StackView.h"
 #include "platform/SystemColor.h"
+#include "platform/TabViewController.h"
 #include "platform/TextField.h"
 #include "platform/TextView.h"
 #include "platform/VisualEffectView.h"
@@ -41,6 +47,16 @@ class WindowSystem {
   virtual const Fonts& fonts() const = 0;
   // The colour of a purpose in an appearance, for views that draw themselves.
   virtual Color color(SystemColor color, Appearance appearance) const = 0;
+
+  // The controls of settings windows.
+  virtual std::shared_ptr<PopUpButton> makePopUpButton() = 0;
+  virtual std::shared_ptr<GridView> makeGridView() = 0;
+  virtual std::shared_ptr<ImageView> makeImageView(SharedImage image) = 0;
+  // A thin horizontal line between parts of a window.
+  virtual std::shared_ptr<View> makeSeparator() = 0;
+  virtual std::unique_ptr<TabViewController> makeTabViewController() = 0;
+  // The system's symbol image of the name, a template image; null when the system has none.
+  virtual SharedImage systemSymbolImage(std::string_view name) const = 0;
 
   // Makes this application the active one, even while another is in front.
   virtual void activateIgnoringOtherApps() = 0;

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "shell/ApplicationIcon.h"
+#include "shell/Config.h"
+
 namespace velmora {
 namespace {
 
@@ -21,7 +24,10 @@ AppDelegate::AppDelegate(AppServices services, ControllerServices controllerServ
                          bool isFirstLaunch)
     : statusItem(services.statusBar.makeStatusItem(variableStatusItemLength)),
       controller(controllerServices, sessionServices, process),
-      settingsWindow(services.calls),
+      settingsWindow(SettingsServices{services.windows, services.loginItems, services.defaults,
+                                      services.usage, services.updater, services.mainBundle,
+                                      services.workspace, applicationIcon(), Config::site(),
+                                      [this] { sendFeedback(); }}),
       welcome({services.windows, services.defaults, services.loginItems, services.workspace,
                services.accessibility,
                [this](bool aboutAProblem) { services_.feedbackWindow.show(aboutAProblem); }}),

@@ -154,3 +154,43 @@ TEST(ProgramTest, WholeApplicationExamplePlaysAFirstLaunchToTheQuit) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// A German Excel, in simulated and in real time (the real main loop, session queue and press
+// thread): Velmora reads Office's German names from the bundle written for the run and runs the
+// tables' letters on the German ribbon and menus; keys typed after the sequence reach Excel in
+// order, and the German Paste Special dialog is lettered without its "Abbrechen".
+TEST(ProgramTest, RunsOnAGermanExcelInSimulatedAndRealTime) {
+  for (const bool realTime : {false, true}) {
+    SCOPED_TRACE(realTime ? "real time" : "simulated time");
+    testing::TemporaryFolder home;
+    std::vector<std::string> arguments{"--home", home.path().string(), "--desktop", "excel-german"};
+    if (realTime) {
+      arguments.push_back("--real-time");
+    }
+    Program program(arguments);
+    program.write(
+        "permission on\nwait 1500ms\ntap option\ntype HUS12\ntap option\ntype ES\nquit\n");
+    program.closeInput();
+    ASSERT_EQ(program.wait(), 0) << program.output;
+
+    const std::string& out = program.output;
+    EXPECT_NE(out.find("received AXShowMenu #AutoSumme"), std::string::npos) << out;
+    EXPECT_NE(out.find("received AXPress #Summe"), std::string::npos) << out;
+    // In real time the keys typed after S wait behind it on the session queue, which passes them
+    // on; in simulated time each key is through before the next.
+    const std::string passed = realTime ? "passed " : "received ";
+    EXPECT_LT(out.find(passed + "1"), out.find(passed + "2")) << out;
+    EXPECT_NE(out.find(passed + "2"), std::string::npos) << out;
+    EXPECT_NE(out.find("received AXPress AXMenuItem 'Inhalte einfügen...'"), std::string::npos)
+        << out;
+    const std::size_t dialog = out.find("23 badges:");
+    ASSERT_NE(dialog, std::string::npos) << out;
+    EXPECT_EQ(out.find(" at 770,670", dialog), std::string::npos) << "Abbrechen is left out";
+  }
+}
+
+}  // namespace
+}  // namespace velmora

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <mutex>
 #include <sstream>
 #include <string>
 
@@ -22,6 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+// How long a step may take: a download and its checks in a sanitizer build on a busy machine.
+constexpr auto patience = std::chrono::seconds(90);
 
 const fs::path builtBundle = fs::path(VELMORA_PROGRAM).parent_path().parent_path().parent_path();
 
@@ -60,16 +63,10 @@ class UpdateProgramTest : public ::testing::Test {
   UpdateProgramTest() {
     fs::create_directories(applications());
     fs::copy(builtBundle, installed(), fs::copy_options::recursive);
-    oldVersion_ = infoText(installed(), "CFBundleVersion");
-    server_.answerWith([this](const httplib::Request& request, httplib::Response& response) {
-      std::lock_guard lock(mutex_);
-      const auto found = served_.find(request.path);
-      if (found == served_.end()) {
-        response.status = 404;
-        return;
-      }
-      response.set_content(found->second, "application/octet-stream");
-    });
+    // Without its debugging information the program is a twentieth of its size, which makes the
+    // copies, the archive and its download quick; where objcopy is missing it stays whole.
+    const fs::path program = installed() / "Contents/MacOS/velmora";
+    (void)!std::system(("objcopy --strip-debug '" + program.string() + "' 2>/dev/null").c_str());
   }
 
   fs::path applications() const { return folder_.path() / "Applications"; }
@@ -94,17 +91,26 @@ class UpdateProgramTest : public ::testing::Test {
     published_ = testing::folderDigest(newer);
     const std::string archive =
         testing::makeArchive(testing::folderEntries(newer, "Velmora.app"), false, true);
-    std::lock_guard lock(mutex_);
-    served_["/Velmora-99.0.zip"] = archive;
-    served_["/feed.xml"] =
+    files_.serve("/Velmora-99.0.zip", archive);
+    files_.serve(
+        "/feed.xml",
         testing::updateFeed({{"9900", "99.0", "13.0", server_.address("/Velmora-99.0.zip"),
-                              archive.size(), key_.sign(signedRight ? archive : archive + "!")}});
+                              archive.size(), key_.sign(signedRight ? archive : archive + "!")}}));
   }
 
-  testing::RunningProgram launch() {
-    return testing::RunningProgram({"--home", home_.path().string(), "--certificate-authorities",
-                                    testing::testCertificates().authority.string()},
-                                   (installed() / "Contents/MacOS/velmora").string());
+  // Lets the launched copy's first scheduled check find the newer build, which then waits in the
+  // status menu.
+  static void findOnSchedule(testing::RunningProgram& program) {
+    ASSERT_TRUE(program.waitFor("is in front", patience)) << program.output;
+    program.write("wait 61s\nopen menu\n");
+    ASSERT_TRUE(program.waitFor("Install Version 99.0…", patience)) << program.output;
+  }
+
+  testing::RunningProgram launch(std::vector<std::string> more = {}) {
+    std::vector<std::string> arguments{"--home", home_.path().string(), "--certificate-authorities",
+                                       testing::testCertificates().authority.string()};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return testing::RunningProgram(arguments, (installed() / "Contents/MacOS/velmora").string());
   }
 
   // What stands beside the installed bundle.
@@ -131,9 +137,7 @@ class UpdateProgramTest : public ::testing::Test {
   testing::TemporaryFolder home_;
   testing::SigningKey key_;
   testing::LocalHttpsServer server_;
-  std::mutex mutex_;
-  std::map<std::string, std::string> served_;
-  std::string oldVersion_;
+  testing::ServedFiles files_{server_};
   std::string installedBefore_;
   std::string published_;  // the newer build as its maker made it
 };
@@ -142,14 +146,12 @@ TEST_F(UpdateProgramTest, AScheduledFindIsInstalledWhenOfficeLeavesTheFrontAndRe
   trustTheTestKey();
   publishNewerBuild();
   auto program = launch();
-  ASSERT_TRUE(program.waitFor("is in front")) << program.output;
-  program.write("wait 61s\nopen menu\n");
-  ASSERT_TRUE(program.waitFor("Install Version 99.0…")) << program.output;
+  ASSERT_NO_FATAL_FAILURE(findOnSchedule(program));
   EXPECT_TRUE(requested("/Velmora-99.0.zip")) << "the update is made ready for the quit";
   EXPECT_EQ(testing::folderDigest(installed()), installedBefore_) << "Excel is in front";
 
   program.write("switch to Safari\n");
-  ASSERT_TRUE(program.waitFor("Velmora 99.0 (9900)")) << program.output;
+  ASSERT_TRUE(program.waitFor("Velmora 99.0 (9900)", patience)) << program.output;
   program.closeInput();
   EXPECT_EQ(program.wait(), 0) << program.output;
   EXPECT_NE(program.output.find("relaunches"), std::string::npos) << program.output;
@@ -162,9 +164,7 @@ TEST_F(UpdateProgramTest, AnUpdateWaitingWhileExcelIsInFrontIsInstalledAtTheQuit
   publishNewerBuild();
   {
     auto program = launch();
-    ASSERT_TRUE(program.waitFor("is in front")) << program.output;
-    program.write("wait 61s\nopen menu\n");
-    ASSERT_TRUE(program.waitFor("Install Version 99.0…")) << program.output;
+    ASSERT_NO_FATAL_FAILURE(findOnSchedule(program));
     program.write("quit\n");
     program.closeInput();
     EXPECT_EQ(program.wait(), 0) << program.output;
@@ -185,15 +185,15 @@ TEST_F(UpdateProgramTest, APlaceholderKeyChecksOnlyAtTheUsersRequestAndInstallsN
       << "the built bundle leaves updates off";
   publishNewerBuild();
   auto program = launch();
-  ASSERT_TRUE(program.waitFor("is in front")) << program.output;
+  ASSERT_TRUE(program.waitFor("is in front", patience)) << program.output;
   program.write("wait 61s\nopen menu\n");
-  ASSERT_TRUE(program.waitFor("Check for Updates…")) << program.output;
+  ASSERT_TRUE(program.waitFor("Check for Updates…", patience)) << program.output;
   EXPECT_TRUE(server_.received().empty()) << "no scheduled check";
 
   program.write("choose Check for Updates…\n");
-  ASSERT_TRUE(program.waitFor("[Install]")) << program.output;
+  ASSERT_TRUE(program.waitFor("[Install]", patience)) << program.output;
   program.write("answer Install\n");
-  ASSERT_TRUE(program.waitFor("Velmora could not be updated")) << program.output;
+  ASSERT_TRUE(program.waitFor("Velmora could not be updated", patience)) << program.output;
   program.write("quit\n");
   program.closeInput();
   EXPECT_EQ(program.wait(), 0) << program.output;
@@ -205,9 +205,9 @@ TEST_F(UpdateProgramTest, AnArchiveWithAWrongSignatureIsRefusedInTheFrameworksWi
   trustTheTestKey();
   publishNewerBuild(false);
   auto program = launch();
-  ASSERT_TRUE(program.waitFor("is in front")) << program.output;
+  ASSERT_TRUE(program.waitFor("is in front", patience)) << program.output;
   program.write("wait 61s\n");
-  ASSERT_TRUE(program.waitFor("alert: Velmora could not be updated")) << program.output;
+  ASSERT_TRUE(program.waitFor("alert: Velmora could not be updated", patience)) << program.output;
   EXPECT_TRUE(requested("/Velmora-99.0.zip"));
   program.write("answer OK\nswitch to Safari\nopen menu\nquit\n");
   program.closeInput();
@@ -216,6 +216,25 @@ TEST_F(UpdateProgramTest, AnArchiveWithAWrongSignatureIsRefusedInTheFrameworksWi
   EXPECT_EQ(program.output.find("relaunches"), std::string::npos) << program.output;
   EXPECT_EQ(program.output.find("installed Velmora"), std::string::npos) << program.output;
   EXPECT_EQ(testing::folderDigest(installed()), installedBefore_);
+  EXPECT_EQ(besideTheBundle(), std::vector<fs::path>{});
+}
+
+TEST_F(UpdateProgramTest, InRealTimeTheUsersInstallRelaunchesIntoTheNewVersion) {
+  trustTheTestKey();
+  publishNewerBuild();
+  auto program = launch({"--real-time"});
+  ASSERT_TRUE(program.waitFor("is in front", patience)) << program.output;
+  program.write("choose Check for Updates…\n");
+  ASSERT_TRUE(program.waitFor("[Skip This Version]", patience)) << program.output;
+  EXPECT_NE(program.output.find("Velmora 99.0 is available; you have 0."), std::string::npos)
+      << program.output;
+  program.write("answer Install\n");
+  ASSERT_TRUE(program.waitFor("Velmora 99.0 (9900)", patience)) << program.output;
+  EXPECT_EQ(program.output.find("status menu: Install Version"), std::string::npos)
+      << "the user's check leaves the status menu as it is";
+  program.write("quit\n");
+  EXPECT_EQ(program.wait(), 0) << program.output;
+  EXPECT_EQ(testing::folderDigest(installed()), published_);
   EXPECT_EQ(besideTheBundle(), std::vector<fs::path>{});
 }
 

@@ -60,15 +60,6 @@ class FeedUpdateFrameworkTest : public ::testing::Test {
     setInfo("CFBundleShortVersionString", "1.0");
     setInfo(std::string(updatePublicKeyEntry), key_.publicKey());
     setInfo(std::string(updateFeedAddressEntry), server_.address("/feed.xml"));
-    server_.answerWith([this](const httplib::Request& request, httplib::Response& response) {
-      std::lock_guard lock(mutex_);
-      const auto found = served_.find(request.path);
-      if (found == served_.end()) {
-        response.status = 404;
-        return;
-      }
-      response.set_content(found->second, "application/octet-stream");
-    });
     workspace_.launch({excelPid, "com.microsoft.Excel", "Microsoft Excel"});
     workspace_.launch({safariPid, "com.apple.Safari", "Safari"});
     bring(excelPid);
@@ -81,10 +72,7 @@ class FeedUpdateFrameworkTest : public ::testing::Test {
     bundle_.info[key] = PropertyValue{value};
   }
 
-  void serve(const std::string& path, std::string bytes) {
-    std::lock_guard lock(mutex_);
-    served_[path] = std::move(bytes);
-  }
+  void serve(const std::string& path, std::string bytes) { files_.serve(path, std::move(bytes)); }
 
   // Publishes a feed of the items, each archive at /update-<version>.zip.
   void publish(const std::vector<Published>& items) {
@@ -144,6 +132,7 @@ class FeedUpdateFrameworkTest : public ::testing::Test {
   test::FakeBundle bundle_;
   ManualRunLoop loop_;
   testing::LocalHttpsServer server_;
+  testing::ServedFiles files_{server_};
   CurlHttp http_{loop_, testing::testCertificates().authority};
   test::FakeAlerts alerts_;
   MemoryDefaults defaults_;
@@ -154,8 +143,6 @@ class FeedUpdateFrameworkTest : public ::testing::Test {
       {"14.5"}};
   SimulatedWorkspace workspace_{loop_};
   Updater updater_{framework_, bundle_, workspace_};
-  std::mutex mutex_;
-  std::map<std::string, std::string> served_;
 };
 
 TEST_F(FeedUpdateFrameworkTest, AScheduledFindWaitsForAMomentWhenNeitherOfficeNorVelmoraIsInFront) {

@@ -134,7 +134,10 @@ TEST(StatusMenuTest, KeyEquivalentsWhileTheMenuIsOpen) {
   EXPECT_FALSE(desk.statusItem().pressKeyEquivalent(","));  // closed: nothing
   desk.statusItem().openMenu();
   ASSERT_TRUE(desk.statusItem().pressKeyEquivalent(","));
-  EXPECT_TRUE(desk.calls.contains("SettingsWindow.show general, taking the keyboard"));
+  const Window& settings = desk.delegate().settingsWindow.window();
+  EXPECT_TRUE(settings.isVisible());
+  EXPECT_TRUE(settings.isKeyWindow());
+  EXPECT_EQ(settings.title(), "General");
   EXPECT_FALSE(desk.statusItem().isMenuOpen());
   desk.statusItem().openMenu();
   ASSERT_TRUE(desk.statusItem().pressKeyEquivalent("q"));
@@ -196,10 +199,15 @@ TEST(StatusMenuTest, ReopenShowsWhatThePermissionCallsFor) {
   EXPECT_EQ(desk.welcomeShows(), WelcomeWindow::Content::permissionMissing);
   desk.accessibility.trusted = true;
   desk.passTime(1s);
+  EXPECT_FALSE(delegate.settingsWindow.window().isVisible());
   desk.calls.clear();
   EXPECT_FALSE(delegate.applicationShouldHandleReopen(true));
-  EXPECT_EQ(desk.calls.calls(),
-            std::vector<std::string>{"SettingsWindow.show general, taking the keyboard"});
+  EXPECT_TRUE(desk.calls.calls().empty());
+  const Window& settings = delegate.settingsWindow.window();
+  EXPECT_TRUE(settings.isVisible());
+  EXPECT_TRUE(settings.isKeyWindow());
+  EXPECT_EQ(settings.title(), "General");
+  EXPECT_EQ(delegate.settingsWindow.tabs().tabs().selectedTabViewItemIndex(), 0u);
 }
 
 }  // namespace

@@ -38,6 +38,23 @@ TestCertificates makeCertificates(const std::filesystem::path& folder) {
 
 }  // namespace
 
+ServedFiles::ServedFiles(LocalHttpsServer& server) {
+  server.answerWith([this](const httplib::Request& request, httplib::Response& response) {
+    std::lock_guard lock(mutex_);
+    const auto found = files_.find(request.path);
+    if (found == files_.end()) {
+      response.status = 404;
+      return;
+    }
+    response.set_content(found->second, "application/octet-stream");
+  });
+}
+
+void ServedFiles::serve(const std::string& path, std::string bytes) {
+  std::lock_guard lock(mutex_);
+  files_[path] = std::move(bytes);
+}
+
 const TestCertificates& testCertificates() {
   static TemporaryFolder folder;
   static const TestCertificates certificates = makeCertificates(folder.path());

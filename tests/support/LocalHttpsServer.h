@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -67,6 +68,18 @@ class LocalHttpsServer {
   std::vector<Received> received_;
   int atOnce_ = 0;
   int mostAtOnce_ = 0;
+};
+
+// Files that a server hands out by path, answering 404 for any other path. Made after the server
+// and before its first request.
+class ServedFiles {
+ public:
+  explicit ServedFiles(LocalHttpsServer& server);
+  void serve(const std::string& path, std::string bytes);
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, std::string> files_;
 };
 
 // A one-time gate: answers wait at it until the test opens it.

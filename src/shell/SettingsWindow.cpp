@@ -1,0 +1,55 @@
+#include "shell/SettingsWindow.h"
+
+#include <string>
+
+namespace velmora {
+
+SettingsWindow::SettingsWindow(SettingsServices services)
+    : services_(std::move(services)),
+      general_(std::make_shared<GeneralPane>(services_)),
+      about_(std::make_shared<AboutPane>(services_)),
+      tabs_(std::make_unique<FittingTabViewController>(services_.windows)) {
+  WindowSystem& windows = services_.windows;
+  struct Pane {
+    std::shared_ptr<ViewController> pane;
+    const char* title;
+    const char* symbol;
+  };
+  for (const Pane& pane :
+       {Pane{general_, "General", "gearshape"}, Pane{about_, "About", "info.circle"}}) {
+    pane.pane->setTitle(pane.title);
+    tabs_->tabs().addTabViewItem({pane.pane, pane.title, windows.systemSymbolImage(pane.symbol)});
+  }
+
+  WindowOptions options;
+  options.style = windowStyle::titled | windowStyle::closable;
+  options.backgroundColor = SystemColor::windowBackground;
+  // It comes to the Space the user is on, and may stand beside a full-screen window.
+  options.collectionBehavior =
+      collectionBehavior::moveToActiveSpace | collectionBehavior::fullScreenAuxiliary;
+  window_ = windows.makeWindow(options);
+  const std::shared_ptr<View> content = tabs_->tabs().view();
+  const Size size = content->constrainedFittingSize();
+  window_->setFrame({0, 0, size.width, size.height}, false);
+  window_->setContentView(content);
+}
+
+void SettingsWindow::show(Tab tab, bool takingKeyboard) {
+  const bool wasOnScreen = window_->isVisible();
+  tabs_->tabs().setSelectedTabViewItemIndex(static_cast<std::size_t>(tab));
+  if (general_->isViewLoaded()) {
+    general_->render();
+  }
+  tabs_->fitWindow();
+  if (!wasOnScreen) {
+    window_->center();
+  }
+  if (takingKeyboard) {
+    services_.windows.activateIgnoringOtherApps();
+    window_->makeKeyAndOrderFront();
+  } else {
+    window_->orderFrontRegardless();
+  }
+}
+
+}  // namespace velmora
