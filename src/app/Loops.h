@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "desktop/AsioRunLoop.h"
 #include "desktop/GlobalQueue.h"
@@ -32,8 +33,8 @@ class Loops {
   virtual void passTime(std::chrono::nanoseconds duration) = 0;
   // Work outside the program whose answers come on the main loop, such as the network's: `wait`
   // waits for it and answers whether there was any. In simulated time the program waits for it
-  // whenever it settles, so that the answers come at once, as the simulated Office's do; an empty
-  // `wait` forgets it. Real time needs no waiting.
+  // whenever it settles, so that the answers come at once, as the simulated Office's do; several
+  // may be given, and an empty `wait` forgets them all. Real time needs no waiting.
   virtual void awaitOutsideWork(std::function<bool()> wait) { (void)wait; }
 };
 
@@ -56,16 +57,32 @@ class SimulatedTime final : public Loops {
     do {
       while (sessionQueue_.runPending() + mainLoop_.runPending() > 0) {
       }
-    } while (outsideWork_ && outsideWork_());
+      // An answer that came before its work was seen to end is already waiting on the loop.
+    } while (waitedForOutsideWork() || mainLoop_.runPending() > 0);
   }
   void passTime(std::chrono::nanoseconds duration) override {
     mainLoop_.advance(duration);
     settle();
   }
-  void awaitOutsideWork(std::function<bool()> wait) override { outsideWork_ = std::move(wait); }
+  void awaitOutsideWork(std::function<bool()> wait) override {
+    if (wait) {
+      outsideWork_.push_back(std::move(wait));
+    } else {
+      outsideWork_.clear();
+    }
+  }
 
  private:
-  std::function<bool()> outsideWork_;
+  // Waits for all the outside work; whether there was any.
+  bool waitedForOutsideWork() {
+    bool waited = false;
+    for (const auto& wait : outsideWork_) {
+      waited = wait() || waited;
+    }
+    return waited;
+  }
+
+  std::vector<std::function<bool()>> outsideWork_;
   desktop::ManualClock clock_;
   desktop::ManualRunLoop mainLoop_{&clock_};
   desktop::ManualRunLoop sessionQueue_;

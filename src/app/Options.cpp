@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "desktop/XdgLoginItems.h"
+#include "shell/Config.h"
 
 namespace velmora::app {
 
@@ -21,6 +22,8 @@ Options parse(int argc, char** argv) {
       options.home = argv[i + 1];
     } else if (argument == "--launched-from" && i + 1 < argc) {
       options.launchedFrom = argv[i + 1];
+    } else if (argument == "--service" && i + 1 < argc) {
+      options.service = argv[i + 1];
     } else if (argument == "--certificate-authorities" && i + 1 < argc) {
       options.certificateAuthorities = argv[i + 1];
     } else if (argument == "--real-time") {
@@ -29,10 +32,28 @@ Options parse(int argc, char** argv) {
       options.calls = true;
     }
   }
+  if (options.service.empty()) {
+    options.service = Config::service();
+  }
   if (const char* value = std::getenv("VELMORA_LETTERS_ON_DISABLED")) {
     options.process.environment["VELMORA_LETTERS_ON_DISABLED"] = value;
   }
   return options;
+}
+
+std::optional<std::filesystem::path> certificateAuthorities(const Options& options) {
+  if (options.certificateAuthorities.empty()) {
+    return std::nullopt;
+  }
+  return options.certificateAuthorities;
+}
+
+std::filesystem::path homeFolder(const Options& options) {
+  if (!options.home.empty()) {
+    return options.home;
+  }
+  const char* home = std::getenv("HOME");
+  return home == nullptr ? std::filesystem::path() : std::filesystem::path(home);
 }
 
 std::filesystem::path configFolder(const Options& options) {

@@ -1,22 +1,59 @@
 #include "app/ProgramUsage.h"
 
+#include <iostream>
+
+#include "desktop/PlistBundle.h"
+#include "reporting/CrashReport.h"
+#include "reporting/UsageJson.h"
+
 namespace velmora::app {
 namespace {
 
-// The program's own reports go nowhere yet: every report is "not delivered" and stays queued.
-Task<bool> deliverNothing(Usage::Report) {
-  co_return false;
+Usage::SystemVersions systemVersions(const FeedbackSources& sources) {
+  std::string office;
+  for (const std::string& version : Feedback::officeVersions(sources.workspace, sources.bundles)) {
+    office += (office.empty() ? "" : ", ") + version;
+  }
+  return {Feedback::macOSVersion(sources.system), office};
+}
+
+Task<bool> postPrinting(Usage::Report report, Http& http, std::string service) {
+  const std::string event(text(report.event));
+  const bool delivered = co_await Usage::post(std::move(report), http, std::move(service));
+  std::cout << "  usage report " << event << (delivered ? " delivered" : " not delivered") << "\n";
+  co_return delivered;
 }
 
 }  // namespace
 
-std::unique_ptr<Usage> makeUsage(UserDefaults& defaults, std::string version) {
-  return std::make_unique<Usage>(
-      defaults, std::move(version),
-      [] {
-        return Usage::SystemVersions{"14.5", "16.86"};
+DiagnosticReports diagnosticReports(const Options& options) {
+  return {homeFolder(options), "/", desktop::PlistBundle::executablePath().filename().string()};
+}
+
+std::unique_ptr<Usage> makeUsage(UserDefaults& defaults, const FeedbackSources& sources,
+                                 DiagnosticReports reports) {
+  auto usage = std::make_unique<Usage>(
+      defaults, sources.mainBundle.infoText("CFBundleShortVersionString").value_or(""),
+      [&sources] { return systemVersions(sources); },
+      [reports](Usage::Time since) -> std::optional<std::string> {
+        if (reports.home.empty()) {
+          return std::nullopt;
+        }
+        return CrashReport::exception(since, CrashReport::folder(reports.home), reports.process);
       },
-      [](Usage::Time) { return std::nullopt; }, [](Usage::Time) { return false; }, deliverNothing);
+      [reports](Usage::Time since) {
+        const std::filesystem::path user =
+            reports.home.empty() ? std::filesystem::path() : CrashReport::folder(reports.home);
+        return CrashReport::hangReported(since, reports.process,
+                                         CrashReport::systemFolder(reports.root), user);
+      },
+      [&http = sources.http, service = sources.service](Usage::Report report) {
+        return postPrinting(std::move(report), http, service);
+      });
+  usage->onQueued = [](const Usage::Report& report) {
+    std::cout << "  usage report queued: " << reportJson(report) << "\n";
+  };
+  return usage;
 }
 
 }  // namespace velmora::app

@@ -58,6 +58,14 @@ SimulatedMac::SimulatedMac(const Options& options,
   workspace_.launch(
       {velmoraPid, bundle_.bundleIdentifier(), "Velmora", launchedBundle_.bundlePath()});
   workspace_.activate(process.pid);
+  desktop::installOffice(workspace_, configFolder(options_) / "velmora" / "Applications", "16.86");
+  loops_.awaitOutsideWork([this] {
+    if (http_.waitUntilIdle(std::chrono::milliseconds(0))) {
+      return false;
+    }
+    http_.waitUntilIdle(std::chrono::minutes(2));
+    return true;
+  });
   // The keys that pass the tap reach the Office process; an Escape closes its open menu.
   input_.onDelivered = [this](ProcessId pid, const InputEvent& event) {
     if (pid != office_->process().pid) {
@@ -100,6 +108,10 @@ SimulatedMac::SimulatedMac(const Options& options,
     std::cout << "\n";
   };
   velmora_ = makeCopy(velmoraPid, launchedBundle_, termination, "Velmora");
+}
+
+SimulatedMac::~SimulatedMac() {
+  loops_.awaitOutsideWork(nullptr);
 }
 
 std::unique_ptr<VelmoraCopy> SimulatedMac::makeCopy(ProcessId pid, const Bundle& bundle,

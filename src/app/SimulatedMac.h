@@ -15,17 +15,20 @@
 #include "app/ProgramUsage.h"
 #include "app/ScriptWords.h"
 #include "app/VelmoraCopy.h"
+#include "desktop/CurlHttp.h"
 #include "desktop/DesktopApplication.h"
 #include "desktop/FileLocalizations.h"
 #include "desktop/HeadlessStatusBar.h"
 #include "desktop/HeadlessWindowSystem.h"
 #include "desktop/PangoFonts.h"
 #include "desktop/PlistBundle.h"
+#include "desktop/PlistBundleLoader.h"
 #include "desktop/PlistDefaults.h"
 #include "desktop/RecordingSharingPicker.h"
 #include "desktop/ScriptedAlerts.h"
 #include "desktop/XdgLoginItems.h"
 #include "desktop/sim/ClockUptime.h"
+#include "desktop/sim/InstallOffice.h"
 #include "desktop/sim/SimulatedAccessibility.h"
 #include "desktop/sim/SimulatedApplication.h"
 #include "desktop/sim/SimulatedDisplaySettings.h"
@@ -48,6 +51,7 @@ class SimulatedMac {
   SimulatedMac(const Options& options, std::shared_ptr<desktop::SimulatedApplication> office,
                Loops& loops, TerminationSignal& termination,
                const DesktopLanguage* language = nullptr);
+  ~SimulatedMac();
   SimulatedMac(const SimulatedMac&) = delete;
   SimulatedMac& operator=(const SimulatedMac&) = delete;
 
@@ -126,17 +130,33 @@ class SimulatedMac {
                                  saveScreen();
                                  printCalls();
                                }};
+  desktop::PlistBundleLoader bundleLoader_;
+  // Usage reports and feedback; in simulated time the program waits for their answers.
+  desktop::CurlHttp http_{loops_.main(), certificateAuthorities(options_)};
+  FeedbackSources feedbackSources_{
+      bundle_, desktop::simulatedMacOSVersion, workspace_, bundleLoader_, http_, options_.service};
   std::unique_ptr<Usage> usage_ =
-      makeUsage(defaults_, bundle_.infoText("CFBundleShortVersionString").value_or("0"));
+      makeUsage(defaults_, feedbackSources_, diagnosticReports(options_));
   PrintingCounts counts_{*usage_};
   ProgramUpdates updates_{bundle_, loops_, alerts_, defaults_, options_.certificateAuthorities};
-  Desk desk_{statusBar_,     workspace_,
-             accessibility_, loginItems_,
-             defaults_,      loops_,
-             alerts_,        sharing_,
-             windows_,       screens_,
-             input_,         uptime_,
-             *usage_,        updates_.framework()};
+  Desk desk_{statusBar_,
+             workspace_,
+             accessibility_,
+             loginItems_,
+             defaults_,
+             loops_,
+             alerts_,
+             sharing_,
+             windows_,
+             screens_,
+             input_,
+             uptime_,
+             *usage_,
+             updates_.framework(),
+             desktop::simulatedMacOSVersion,
+             bundleLoader_,
+             http_,
+             options_.service};
   std::unique_ptr<VelmoraCopy> velmora_;
   std::unique_ptr<BundleAt> secondBundle_;
   desktop::SimulatedTerminationSignal secondTermination_{loops_.main()};

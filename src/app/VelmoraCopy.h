@@ -7,6 +7,7 @@
 #include "desktop/DesktopApplication.h"
 #include "platform/CallLog.h"
 #include "shell/AppDelegate.h"
+#include "shell/Config.h"
 
 namespace velmora::app {
 
@@ -27,6 +28,12 @@ struct Desk {
   const SystemUptime& uptime;
   Usage& usage;
   UpdateFramework& updateFramework;
+  // What the feedback form reads its versions from and sends through (the bundle is each
+  // copy's own).
+  OperatingSystemVersion system;
+  const BundleLoader& bundles;
+  Http& http;
+  std::string service;
 };
 
 // One running copy of Velmora: its process, application object and delegate, and the parts of
@@ -39,7 +46,13 @@ class VelmoraCopy {
       : pid(processId),
         firstSession(desk.defaults),
         updater(desk.updateFramework, bundle, desk.workspace),
-        feedbackWindow(calls),
+        feedbackWindow(
+            {desk.windows,
+             {bundle, desk.system, desk.workspace, desk.bundles, desk.http, desk.service},
+             Config::supportAddress(),
+             [&workspace = desk.workspace](const std::string& address) {
+               return workspace.open(address);
+             }}),
         // Read once, before the delegate is made.
         delegate(AppServices{application,
                              desk.statusBar,
@@ -74,7 +87,7 @@ class VelmoraCopy {
   CallLog calls;
   FirstSession firstSession;
   Updater updater;
-  RecordedFeedbackForm feedbackWindow;
+  FeedbackWindow feedbackWindow;
   AppDelegate delegate;
 };
 

@@ -47,27 +47,6 @@ bool isTrimmedSpace(UChar32 c) {
   return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR;
 }
 
-struct Scalar {
-  UChar32 value;
-  std::size_t begin;
-  std::size_t end;
-};
-
-std::vector<Scalar> scalars(std::string_view text) {
-  std::vector<Scalar> out;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const auto length = static_cast<int32_t>(text.size());
-  int32_t i = 0;
-  while (i < length) {
-    const int32_t begin = i;
-    UChar32 c = 0;
-    U8_NEXT(bytes, i, length, c);
-    out.push_back({c, static_cast<std::size_t>(begin), static_cast<std::size_t>(i)});
-  }
-  return out;
-}
-
-
 // Counts of British spellings under one local spelling.
 using Counts = std::unordered_map<std::string, int>;
 using Tally = std::unordered_map<std::string, Counts>;
@@ -210,34 +189,36 @@ std::string extensionOf(const std::filesystem::path& path) {
 
 }  // namespace
 
+// One pass over the text, without a list of its scalars: plain() runs on every text of every
+// string file of the bundle.
 std::string plain(std::string_view text) {
-  std::vector<Scalar> kept;
-  for (const Scalar& s : scalars(text)) {
-    if (isInvisible(s.value)) {
-      continue;
-    }
-    kept.push_back(s);
-  }
-  std::size_t first = 0;
-  std::size_t last = kept.size();
-  auto spaceAt = [&](std::size_t i) {
-    return kept[i].value == 0xA0 || isTrimmedSpace(kept[i].value);
-  };
-  while (first < last && spaceAt(first)) {
-    ++first;
-  }
-  while (last > first && spaceAt(last - 1)) {
-    --last;
-  }
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = first; i < last; ++i) {
-    if (kept[i].value == 0xA0) {
+  std::size_t keptEnd = 0;  // the end of the last scalar that is not a space
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  int32_t i = 0;
+  while (i < length) {
+    const int32_t begin = i;
+    UChar32 c = 0;
+    U8_NEXT(bytes, i, length, c);
+    if (isInvisible(c)) {
+      continue;
+    }
+    const bool space = c < 0x80 ? c == ' ' || c == '\t' : c == 0xA0 || isTrimmedSpace(c);
+    if (space && out.empty()) {
+      continue;  // leading
+    }
+    if (c == 0xA0) {
       out.push_back(' ');
     } else {
-      out.append(text.substr(kept[i].begin, kept[i].end - kept[i].begin));
+      out.append(text.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(i - begin)));
+    }
+    if (!space) {
+      keptEnd = out.size();
     }
   }
+  out.resize(keptEnd);
   return out;
 }
 

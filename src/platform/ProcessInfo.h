@@ -6,6 +6,13 @@
 
 namespace velmora {
 
+// The running system's version, as three numbers.
+struct OperatingSystemVersion {
+  int major = 0;
+  int minor = 0;
+  int patch = 0;
+};
+
 // This process's environment and command-line arguments.
 struct ProcessInfo {
   std::map<std::string, std::string> environment;

@@ -8,17 +8,11 @@
 #include "platform/Bundle.h"
 #include "platform/BundleLoader.h"
 #include "platform/Http.h"
+#include "platform/ProcessInfo.h"
 #include "platform/Task.h"
 #include "platform/Workspace.h"
 
 namespace velmora {
-
-// The running system's version, as three numbers.
-struct OperatingSystemVersion {
-  int major = 0;
-  int minor = 0;
-  int patch = 0;
-};
 
 // What the feedback texts are read from and sent through: the program's own bundle, the system,
 // the installed applications and the maker's reporting service.

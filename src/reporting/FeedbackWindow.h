@@ -63,6 +63,8 @@ class FeedbackWindow {
   Button& close() const { return *close_; }
   Button& send() const { return *send_; }
   bool isAboutAProblem() const { return isAboutAProblem_; }
+  // What the form reads its versions from and sends through.
+  const FeedbackSources& sources() const { return services_.sources; }
   bool isSending() const { return isSending_; }
 
  private:

@@ -17,7 +17,7 @@
 #include "platform/StatusBar.h"
 #include "platform/TerminationSignal.h"
 #include "platform/WindowSystem.h"
-#include "shell/RecordedFeedbackForm.h"
+#include "reporting/FeedbackWindow.h"
 #include "reporting/Usage.h"
 #include "shell/FirstSession.h"
 #include "shell/LaunchProblem.h"
@@ -53,7 +53,8 @@ struct AppServices {
   Usage& usage;
   FirstSession& firstSession;
   Updater& updater;
-  RecordedFeedbackForm& feedbackWindow;
+  // The "Send Feedback" form; its sources also serve other messages to the maker.
+  FeedbackWindow& feedbackWindow;
   // Where the parts of the application that are not built yet note their calls.
   CallLog& calls;
 };

@@ -53,6 +53,27 @@ TEST(ExcelNamesSpellings, FollowOfficesMarks) {
   }
 }
 
+TEST(ExcelNamesPlain, DropsInvisibleMarksAndTrimsSpacesButNotLineBreaks) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"  Fett\t", "Fett"},
+      {"\u00a0Fett\u00a0", "Fett"},
+      {"Suchen\u00a0&\u00a0Auswählen", "Suchen & Auswählen"},
+      {"\u2003Em\u2002", "Em"},
+      {"Fo\u200bnt\u200e", "Font"},
+      {"\u200f \u2068Links\u2069 ", "Links"},
+      {"Zeile\n", "Zeile\n"},
+      {"\nZeile", "\nZeile"},
+      {"a  b", "a  b"},
+      {"   ", ""},
+      {"", ""},
+      {"\xff\xfe", "\xff\xfe"},  // not UTF-8: kept as it is
+      {" \xc3 ", "\xc3"},
+  };
+  for (const auto& [text, expected] : cases) {
+    EXPECT_EQ(ExcelNames::plain(text), expected) << text;
+  }
+}
+
 using testing::HandMadeBundle;
 
 TEST(ExcelNamesMap, CountsPairsAndOrdersByCountThenName) {

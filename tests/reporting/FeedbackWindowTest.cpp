@@ -11,30 +11,12 @@
 #include "desktop/sim/SimulatedWorkspace.h"
 #include "support/FakeBundles.h"
 #include "support/FakeTimers.h"
+#include "support/HeldHttp.h"
 
 namespace velmora {
 namespace {
 
-// Requests wait until the test answers them.
-class HeldHttp final : public Http {
- public:
-  struct Pending {
-    HttpPost request;
-    std::function<void(HttpStatus)> done;
-  };
-  void post(HttpPost request, std::function<void(HttpStatus)> done) override {
-    pending.push_back({std::move(request), std::move(done)});
-    ++posted;
-  }
-  void answer(HttpStatus status) {
-    ASSERT_FALSE(pending.empty());
-    Pending first = std::move(pending.front());
-    pending.erase(pending.begin());
-    first.done(status);
-  }
-  std::vector<Pending> pending;
-  int posted = 0;
-};
+using test::HeldHttp;
 
 // The text of a percent-encoded piece.
 std::string percentDecoded(std::string_view text) {

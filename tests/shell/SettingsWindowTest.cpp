@@ -266,7 +266,8 @@ TEST_F(SettingsWindowTest, AboutShowsTheVersionAndItsButtonsDoTheirWork) {
   EXPECT_EQ(feedback->contentTint(), SystemColor::link);
   desk_.calls.clear();
   feedback->performClick();
-  EXPECT_EQ(desk_.calls.calls(), std::vector<std::string>{"FeedbackWindow.show"});
+  EXPECT_TRUE(desk_.feedbackWindow.window().isVisible());
+  EXPECT_FALSE(desk_.feedbackWindow.isAboutAProblem());
 }
 
 TEST_F(SettingsWindowTest, AVersionThatIsNoTextShowsNone) {

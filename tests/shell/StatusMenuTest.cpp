@@ -165,7 +165,11 @@ TEST(StatusMenuTest, MenuActions) {
     EXPECT_EQ(desk.welcomeShows(), WelcomeWindow::Content::permissionMissing) << help;
   }
   ASSERT_TRUE(choose("Send Feedback…"));
-  EXPECT_EQ(desk.calls.calls(), std::vector<std::string>{"FeedbackWindow.show"});
+  EXPECT_TRUE(desk.calls.calls().empty());
+  // The form opens as ordinary feedback, with the keyboard.
+  EXPECT_TRUE(desk.feedbackWindow.window().isKeyWindow());
+  EXPECT_FALSE(desk.feedbackWindow.isAboutAProblem());
+  EXPECT_EQ(desk.feedbackWindow.window().firstResponder(), &desk.feedbackWindow.message());
   ASSERT_TRUE(choose("Share Velmora…"));
   ASSERT_EQ(desk.sharing.shown.size(), 1u);
   EXPECT_EQ(desk.sharing.shown[0],

@@ -19,7 +19,10 @@
 #include "desktop/sim/SimulatedScreens.h"
 #include "desktop/sim/SimulatedTerminationSignal.h"
 #include "shell/AppDelegate.h"
+#include "shell/Config.h"
 #include "support/FakeBundle.h"
+#include "support/FakeBundles.h"
+#include "support/HeldHttp.h"
 #include "support/SimulatedDesk.h"
 #include "support/TemporaryFolder.h"
 #include "support/UsageTesting.h"
@@ -90,6 +93,13 @@ struct AppHarness : SimulatedDesk {
     std::ofstream(executable) << "#!/bin/sh\n";
     workspace.activate(excel);
     application.shouldTerminate = [this] { return delegate().applicationShouldTerminate(); };
+    windows.setScreens(&screens);
+  }
+  // A send still waiting is answered, so that it ends while the form lives.
+  ~AppHarness() {
+    while (!http.pending.empty()) {
+      http.answer(std::nullopt);
+    }
   }
 
   // Makes the delegate (reading whether this is the first launch) without launching it.
@@ -157,7 +167,14 @@ struct AppHarness : SimulatedDesk {
   FirstSession firstSession{defaults};
   CheckCountingFramework updates;
   Updater updater{updates, bundle, workspace};
-  RecordedFeedbackForm feedbackWindow{calls};
+  test::FakeBundles bundles;
+  // Feedback and usage reports wait here until a test answers them.
+  test::HeldHttp http;
+  FeedbackWindow feedbackWindow{
+      {windows,
+       {bundle, {14, 5, 0}, workspace, bundles, http, Config::service()},
+       Config::supportAddress(),
+       [this](const std::string& address) { return workspace.open(address); }}};
 
  private:
   std::unique_ptr<AppDelegate> delegate_;

@@ -5,11 +5,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace velmora::testing {
 
 using namespace std::chrono_literals;
 
 RunningProgram::RunningProgram(std::vector<std::string> arguments, std::string program) {
+  // Velmora's reports go to a port of this machine where nothing listens, unless the test names a
+  // service: a test never reaches the network.
+  if (program == VELMORA_PROGRAM &&
+      std::find(arguments.begin(), arguments.end(), "--service") == arguments.end()) {
+    arguments.insert(arguments.end(), {"--service", "https://127.0.0.1:1/"});
+  }
   int input[2];
   int printed[2];
   if (pipe(input) != 0 || pipe(printed) != 0) {

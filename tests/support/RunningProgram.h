@@ -10,7 +10,8 @@
 namespace velmora::testing {
 
 // A program run as a process of its own, with its standard input and output on pipes (its error
-// output goes with the standard output). The built velmora program unless another is named.
+// output goes with the standard output). The built velmora program unless another is named; its
+// usage reports and feedback go to a port where nothing listens unless "--service" is given.
 class RunningProgram {
  public:
   explicit RunningProgram(std::vector<std::string> arguments,
