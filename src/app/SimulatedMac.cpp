@@ -174,6 +174,7 @@ void SimulatedMac::report() {
   printMenuBar();
   printUpdatesItem();
   printWelcome();
+  printFeedbackForm();
   printSettings();
   printWhatArrived();
 }
@@ -228,9 +229,9 @@ bool SimulatedMac::perform(const std::string& line) {
 bool SimulatedMac::act(const ScriptAction& action) {
   using Actions = bool (SimulatedMac::*)(const ScriptAction&);
   // The keyboard's actions come last: any unknown word with a "+" is tried as a chord.
-  static constexpr Actions groups[] = {&SimulatedMac::menuBarAction, &SimulatedMac::deskAction,
-                                       &SimulatedMac::welcomeAction, &SimulatedMac::settingsAction,
-                                       &SimulatedMac::keyboardAction};
+  static constexpr Actions groups[] = {
+      &SimulatedMac::menuBarAction,  &SimulatedMac::deskAction,      &SimulatedMac::welcomeAction,
+      &SimulatedMac::settingsAction, &SimulatedMac::reportingAction, &SimulatedMac::keyboardAction};
   for (Actions group : groups) {
     if ((this->*group)(action)) {
       return true;

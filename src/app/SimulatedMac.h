@@ -83,6 +83,11 @@ class SimulatedMac {
   bool welcomeAction(const ScriptAction& action);
   // Prints what the welcome window shows when that changed.
   void printWelcome();
+  // The feedback form and the user's time zone.
+  bool reportingAction(const ScriptAction& action);
+  bool feedbackAction(const std::string& rest);
+  // Prints the feedback form when it changed.
+  void printFeedbackForm();
   bool settingsAction(const ScriptAction& action);
   // Prints what the settings window shows when that changed.
   void printSettings();
@@ -165,6 +170,7 @@ class SimulatedMac {
   std::string lastLook_;
   std::string lastUpdatesItem_;
   std::string lastWelcome_;
+  std::string lastFeedbackForm_;
   std::string lastSettings_;
   int promptsSeen_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/LocalHttpsServer.h"
 #include "support/RunningProgram.h"
 #include "support/TemporaryFolder.h"
 
@@ -190,6 +191,121 @@ TEST(ProgramTest, RunsOnAGermanExcelInSimulatedAndRealTime) {
     ASSERT_NE(dialog, std::string::npos) << out;
     EXPECT_EQ(out.find(" at 770,670", dialog), std::string::npos) << "Abbrechen is left out";
   }
+}
+
+// The first run ends as a crash or a kill would end it: without recording its end.
+void runAndKill(const std::filesystem::path& home, const std::string& actions) {
+  Program first({"--home", home.string()});
+  first.write(actions + "open menu\n");
+  ASSERT_TRUE(first.waitFor("Quit Velmora")) << first.output;
+  first.signal(SIGKILL);
+  EXPECT_EQ(first.wait(), -1);
+}
+
+std::string secondRun(const std::filesystem::path& home) {
+  Program second({"--home", home.string()});
+  second.closeInput();
+  EXPECT_EQ(second.wait(), 0) << second.output;
+  return second.output;
+}
+
+// The queued report of the event, as the program printed it; empty when there is none.
+std::string queued(const std::string& output, const std::string& event) {
+  for (std::size_t from = output.find("queued: {"); from != std::string::npos;
+       from = output.find("queued: {", from + 1)) {
+    const std::string line = output.substr(from, output.find('\n', from) - from);
+    if (line.find("\"event\":\"" + event + "\"") != std::string::npos) {
+      return line;
+    }
+  }
+  return "";
+}
+
+TEST(ProgramTest, AKilledRunIsReportedAsEndedBadlyAtTheNextLaunch) {
+  testing::TemporaryFolder home;
+  runAndKill(home.path(), "permission on\nwait 25s\n");
+  const std::string output = secondRun(home.path());
+  const std::string report = queued(output, "ended-badly");
+  ASSERT_FALSE(report.empty()) << output;
+  // Heartbeats came 10 and 20 s after the launch, with the permission on by then.
+  EXPECT_NE(report.find("\"ranSeconds\":20"), std::string::npos) << report;
+  EXPECT_NE(report.find("\"permissionOn\":true"), std::string::npos) << report;
+  EXPECT_NE(report.find("\"macOS\":\"14.5.0\""), std::string::npos) << report;
+  EXPECT_NE(report.find("\"office\":\"Excel 16.86, Word 16.86, PowerPoint 16.86\""),
+            std::string::npos)
+      << report;
+  EXPECT_LT(output.find(report), output.find(queued(output, "started"))) << output;
+  EXPECT_EQ(queued(output, "crashed"), "") << output;
+}
+
+TEST(ProgramTest, ACrashReportOfTheProgramMakesTheBadEndingACrash) {
+  testing::TemporaryFolder home;
+  const std::filesystem::path reports = home.path() / "Library/Logs/DiagnosticReports";
+  std::filesystem::create_directories(reports);
+  runAndKill(home.path(), "");
+  // Written after the first launch, as the system writes it when the program crashes.
+  std::ofstream(reports / "velmora-2026-12-16-174502.ips")
+      << "{\"app_name\":\"velmora\",\"bug_type\":\"309\",\"name\":\"velmora\"}\n"
+      << "{\n  \"procName\" : \"velmora\",\n  \"exception\" : "
+         "{\"codes\":\"0x1\",\"type\":\"EXC_BAD_ACCESS\",\"signal\":\"SIGSEGV\"},\n"
+      << "  \"threads\" : [{\"triggered\":true,\"frames\":[]}]\n}\n";
+  const std::string output = secondRun(home.path());
+  const std::string report = queued(output, "crashed");
+  ASSERT_FALSE(report.empty()) << output;
+  EXPECT_NE(report.find("\"exception\":\"EXC_BAD_ACCESS (SIGSEGV)\""), std::string::npos) << report;
+  EXPECT_EQ(queued(output, "ended-badly"), "") << output;
+  EXPECT_LT(output.find(report), output.find(queued(output, "started"))) << output;
+}
+
+TEST(ProgramTest, ReportsAreDeliveredToTheServiceAndSaySo) {
+  testing::TemporaryFolder home;
+  testing::LocalHttpsServer server;
+  Program program({"--home", home.path().string(), "--service", server.address("/api/"),
+                   "--certificate-authorities", testing::testCertificates().authority.string()});
+  program.closeInput();
+  EXPECT_EQ(program.wait(), 0) << program.output;
+  EXPECT_NE(program.output.find("usage report started delivered"), std::string::npos)
+      << program.output;
+  const auto received = server.received();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].path, "/api/usage");
+  EXPECT_NE(received[0].body.find("\"event\":\"started\""), std::string::npos);
+}
+
+TEST(ProgramTest, AReportThatCannotBeDeliveredSaysSoAndStaysForTheNextLaunch) {
+  testing::TemporaryFolder home;
+  Program first({"--home", home.path().string()});  // the service's port listens to nothing
+  first.closeInput();
+  EXPECT_EQ(first.wait(), 0);
+  EXPECT_NE(first.output.find("usage report started not delivered"), std::string::npos)
+      << first.output;
+  testing::LocalHttpsServer server;
+  Program second({"--home", home.path().string(), "--service", server.address("/api/"),
+                  "--certificate-authorities", testing::testCertificates().authority.string()});
+  second.closeInput();
+  EXPECT_EQ(second.wait(), 0) << second.output;
+  // The first run's report goes first, then the bad ending and this run's start.
+  ASSERT_EQ(server.received().size(), 3u) << second.output;
+  EXPECT_NE(server.received()[0].body.find("\"event\":\"started\""), std::string::npos);
+  EXPECT_NE(server.received()[1].body.find("\"event\":\"ended-badly\""), std::string::npos);
+}
+
+TEST(ProgramTest, TheFeedbackFormOpensFromTheMenuAndShowsAFailedSend) {
+  testing::TemporaryFolder home;
+  Program program({"--home", home.path().string()});
+  program.write(
+      "choose Send Feedback…\nfeedback message It crashes when I type\nfeedback tick\n"
+      "feedback send\n");
+  program.closeInput();
+  EXPECT_EQ(program.wait(), 0) << program.output;
+  const std::string& output = program.output;
+  EXPECT_NE(output.find("window \"Send Feedback\""), std::string::npos) << output;
+  EXPECT_NE(output.find("[It crashes when I type|]"), std::string::npos) << output;
+  EXPECT_NE(output.find("It sounds like something is not working."), std::string::npos) << output;
+  EXPECT_NE(output.find("[ ] Include the versions"), std::string::npos) << output;
+  EXPECT_NE(output.find("Not included."), std::string::npos) << output;
+  EXPECT_NE(output.find("The feedback could not be sent."), std::string::npos) << output;
+  EXPECT_NE(output.find("[Send by E-mail Instead…]"), std::string::npos) << output;
 }
 
 }  // namespace
