@@ -143,6 +143,24 @@ std::string ElementReads::name() {
   return description().value_or(std::string{});
 }
 
+std::vector<Element> elementsOf(const std::vector<std::shared_ptr<ElementReads>>& read) {
+  std::vector<Element> elements;
+  elements.reserve(read.size());
+  for (const auto& each : read) {
+    elements.push_back(each->element());
+  }
+  return elements;
+}
+
+std::vector<Element> elementsOf(const std::vector<WalkedElement>& read) {
+  std::vector<Element> elements;
+  elements.reserve(read.size());
+  for (const WalkedElement& each : read) {
+    elements.push_back(each.reads->element());
+  }
+  return elements;
+}
+
 std::vector<WalkedElement> childrenOf(const std::shared_ptr<ElementReads>& holder,
                                       std::span<const std::string_view> attributes) {
   std::vector<WalkedElement> found;

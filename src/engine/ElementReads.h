@@ -100,6 +100,10 @@ struct WalkedElement {
   std::shared_ptr<ElementReads> holder;  // null when the holder is not known
 };
 
+// The elements of what was read of them, in order.
+std::vector<Element> elementsOf(const std::vector<std::shared_ptr<ElementReads>>& read);
+std::vector<Element> elementsOf(const std::vector<WalkedElement>& read);
+
 // Elements met as children of one element, each to be read with the given attributes.
 std::vector<WalkedElement> childrenOf(const std::shared_ptr<ElementReads>& holder,
                                       std::span<const std::string_view> attributes);

@@ -65,14 +65,6 @@ std::shared_ptr<ElementReads> readsOf(const std::vector<std::shared_ptr<ElementR
   return std::make_shared<ElementReads>(element);
 }
 
-std::vector<Element> elementsOf(const std::vector<std::shared_ptr<ElementReads>>& read) {
-  std::vector<Element> elements;
-  for (const auto& each : read) {
-    elements.push_back(each->element());
-  }
-  return elements;
-}
-
 std::vector<std::vector<std::string>> namesOf(
     const std::vector<std::shared_ptr<ElementReads>>& read) {
   std::vector<std::vector<std::string>> names;

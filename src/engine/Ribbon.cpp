@@ -37,24 +37,6 @@ std::shared_ptr<ElementReads> firstWithRole(const std::vector<WalkedElement>& el
   return nullptr;
 }
 
-std::vector<Element> elementsOf(const std::vector<std::shared_ptr<ElementReads>>& read) {
-  std::vector<Element> elements;
-  elements.reserve(read.size());
-  for (const auto& each : read) {
-    elements.push_back(each->element());
-  }
-  return elements;
-}
-
-std::vector<Element> elementsOf(const std::vector<WalkedElement>& read) {
-  std::vector<Element> elements;
-  elements.reserve(read.size());
-  for (const WalkedElement& each : read) {
-    elements.push_back(each.reads->element());
-  }
-  return elements;
-}
-
 // The main window and its children, read with the given attributes.
 void lookAtWindow(Ribbon::Glance& seen, std::span<const std::string_view> attributes) {
   const auto window = seen.application->elementAttribute(ax::mainWindow);

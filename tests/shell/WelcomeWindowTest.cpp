@@ -346,6 +346,14 @@ TEST_F(WelcomeWindowTest, TheButtonsOpenTheirPagesAndTheForm) {
   EXPECT_EQ(WelcomeWindow::troubleshootingPage(), Config::site() + "/install-and-troubleshooting");
 }
 
+TEST_F(WelcomeWindowTest, WriteToUsOpensTheDelegatesFormAsAProblemReport) {
+  welcome().showNotWorkingYet();
+  welcome().writeIn().performClick();
+  EXPECT_FALSE(welcome().window().isVisible());
+  EXPECT_TRUE(desk_.feedbackWindow.window().isVisible());
+  EXPECT_TRUE(desk_.feedbackWindow.isAboutAProblem());
+}
+
 TEST_F(WelcomeWindowTest, ThePreviewTakesTheLetterSizeOfEachShow) {
   LetterSize::setCurrent(desk_.defaults, LetterSize::large);
   welcome().showPermissionMissing();
