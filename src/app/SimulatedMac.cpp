@@ -125,9 +125,6 @@ std::unique_ptr<VelmoraCopy> SimulatedMac::makeCopy(ProcessId pid, const Bundle&
       SessionServices{accessibility_, keys_, loops_.clock(), beep_, loops_.global(), workspace_,
                       localizations_},
       options_.process);
-  copy->calls.onCall = [name](const std::string& call) {
-    std::cout << "  " << (name == "Velmora" ? "" : name + ": ") << call << " (not built yet)\n";
-  };
   copy->application.onActivate = [name] { std::cout << "  " << name << " comes to the front\n"; };
   copy->application.onExit = [this, name, pid](int status) {
     if (pid == velmoraPid) {

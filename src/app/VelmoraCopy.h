@@ -5,7 +5,6 @@
 
 #include "app/Loops.h"
 #include "desktop/DesktopApplication.h"
-#include "platform/CallLog.h"
 #include "shell/AppDelegate.h"
 #include "shell/Config.h"
 
@@ -36,8 +35,8 @@ struct Desk {
   std::string service;
 };
 
-// One running copy of Velmora: its process, application object and delegate, and the parts of
-// Velmora it calls that only note their calls for now.
+// One running copy of Velmora: its process, application object, delegate and the windows and
+// services the delegate drives.
 class VelmoraCopy {
  public:
   VelmoraCopy(Desk& desk, ProcessId processId, const Bundle& bundle, TerminationSignal& termination,
@@ -54,37 +53,27 @@ class VelmoraCopy {
                return workspace.open(address);
              }}),
         // Read once, before the delegate is made.
-        delegate(AppServices{application,
-                             desk.statusBar,
-                             desk.workspace,
-                             desk.accessibility,
-                             desk.loginItems,
-                             bundle,
-                             desk.defaults,
-                             desk.loops.clock(),
-                             desk.loops.main(),
-                             desk.loops.mainTimers(),
-                             desk.alerts,
-                             desk.sharingPicker,
-                             termination,
-                             desk.windows,
-                             desk.screens,
-                             desk.input,
-                             desk.uptime,
-                             processId,
-                             desk.usage,
-                             firstSession,
-                             updater,
-                             feedbackWindow,
-                             calls},
-                 controllerServices, sessionServices, process, isFirstLaunch(desk.defaults)) {
+        delegate(
+            AppServices{
+                application,       desk.statusBar,
+                desk.workspace,    desk.accessibility,
+                desk.loginItems,   bundle,
+                desk.defaults,     desk.loops.clock(),
+                desk.loops.main(), desk.loops.mainTimers(),
+                desk.alerts,       desk.sharingPicker,
+                termination,       desk.windows,
+                desk.screens,      desk.input,
+                desk.uptime,       processId,
+                desk.usage,        firstSession,
+                updater,           feedbackWindow,
+            },
+            controllerServices, sessionServices, process, isFirstLaunch(desk.defaults)) {
     application.shouldTerminate = [this] { return delegate.applicationShouldTerminate(); };
     application.setActivationPolicy(ActivationPolicy::accessory);
   }
 
   ProcessId pid;
   desktop::DesktopApplication application;
-  CallLog calls;
   FirstSession firstSession;
   Updater updater;
   FeedbackWindow feedbackWindow;

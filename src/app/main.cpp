@@ -44,8 +44,8 @@
 //
 // Every key and click goes through the simulated keyboard and mouse and the event tap to the
 // controller, as on a Mac. The program prints the badges, the notices, the beeps, what was
-// counted, what reached the applications, the menu-bar item and its menu, alerts, and the calls
-// to parts of Velmora that are not built yet. With --png, the screen is saved to FILE each time
+// counted, what reached the applications, the menu-bar item and its menu, alerts, and Velmora's
+// windows. With --png, the screen is saved to FILE each time
 // letters or a notice are shown, and the menu-bar item and an open menu beside it. With --calls,
 // each time letters are shown the program prints the Accessibility calls that the Office
 // application received since the letters before, by kind.

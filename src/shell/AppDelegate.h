@@ -11,7 +11,6 @@
 #include "platform/Alerts.h"
 #include "platform/Application.h"
 #include "platform/Bundle.h"
-#include "platform/CallLog.h"
 #include "platform/LoginItems.h"
 #include "platform/SharingPicker.h"
 #include "platform/StatusBar.h"
@@ -55,8 +54,6 @@ struct AppServices {
   Updater& updater;
   // The "Send Feedback" form; its sources also serve other messages to the maker.
   FeedbackWindow& feedbackWindow;
-  // Where the parts of the application that are not built yet note their calls.
-  CallLog& calls;
 };
 
 // Whether this is the first launch: the user defaults hold nothing under "firstSessionStart" (a

@@ -184,7 +184,6 @@ TEST(AppDelegateLaunchTest, FirstLaunchSetsUpOnceAndLaterLaunchesTouchNothing) {
   EXPECT_FALSE(later.defaults.object("welcomeDue"));
   EXPECT_EQ(later.defaults.date("firstSessionStart"), PropertyDate{});
   EXPECT_EQ(later.loginItems.status(), LoginItemStatus::notRegistered);
-  EXPECT_FALSE(later.calls.contains("FirstSession.begin"));
 }
 
 TEST(AppDelegateLaunchTest, AnyValueUnderFirstSessionStartMakesALaterLaunch) {
@@ -268,7 +267,7 @@ TEST(AppDelegateLaunchTest, TapThatCannotBeMadeIsTriedEverySecond) {
                   desk.mainLoop,    desk.mainLoop,       desk.alerts,    desk.sharing,
                   desk.termination, desk.windows,        desk.screens,   desk.input,
                   desk.uptime,      AppHarness::velmora, *desk.usage,    desk.firstSession,
-                  desk.updater,     desk.feedbackWindow, desk.calls},
+                  desk.updater,     desk.feedbackWindow},
       ControllerServices{taps, desk.workspace, desk.accessibility, desk.defaults, desk.clock,
                          desk.mainLoop, desk.sessionQueue, desk.overlay, desk.counts},
       SessionServices{desk.accessibility, desk.keys, desk.clock, desk.beep, desk.globalQueue,

@@ -264,7 +264,6 @@ TEST_F(SettingsWindowTest, AboutShowsTheVersionAndItsButtonsDoTheirWork) {
   Button* feedback = desktop::findButton(about, "Send Feedback…");
   ASSERT_NE(feedback, nullptr);
   EXPECT_EQ(feedback->contentTint(), SystemColor::link);
-  desk_.calls.clear();
   feedback->performClick();
   EXPECT_TRUE(desk_.feedbackWindow.window().isVisible());
   EXPECT_FALSE(desk_.feedbackWindow.isAboutAProblem());

@@ -151,7 +151,6 @@ TEST(StatusMenuTest, MenuActions) {
   AppHarness desk;
   desk.accessibility.trusted = false;
   desk.launch();
-  desk.calls.clear();
   auto choose = [&desk](const std::string& title) {
     desk.statusItem().openMenu();
     return desk.statusItem().choose(title);
@@ -167,7 +166,6 @@ TEST(StatusMenuTest, MenuActions) {
     EXPECT_EQ(desk.welcomeShows(), WelcomeWindow::Content::permissionMissing) << help;
   }
   ASSERT_TRUE(choose("Send Feedback…"));
-  EXPECT_TRUE(desk.calls.calls().empty());
   // The form opens as ordinary feedback, with the keyboard.
   EXPECT_TRUE(desk.feedbackWindow.window().isKeyWindow());
   EXPECT_FALSE(desk.feedbackWindow.isAboutAProblem());
@@ -206,9 +204,7 @@ TEST(StatusMenuTest, ReopenShowsWhatThePermissionCallsFor) {
   desk.accessibility.trusted = true;
   desk.passTime(1s);
   EXPECT_FALSE(delegate.settingsWindow.window().isVisible());
-  desk.calls.clear();
   EXPECT_FALSE(delegate.applicationShouldHandleReopen(true));
-  EXPECT_TRUE(desk.calls.calls().empty());
   const Window& settings = delegate.settingsWindow.window();
   EXPECT_TRUE(settings.isVisible());
   EXPECT_TRUE(settings.isKeyWindow());

@@ -111,10 +111,10 @@ struct AppHarness : SimulatedDesk {
   AppDelegate& make() {
     if (!delegate_) {
       delegate_ = std::make_unique<AppDelegate>(
-          AppServices{application, statusBar,    workspace, accessibility,  loginItems, bundle,
-                      defaults,    clock,        mainLoop,  mainLoop,       alerts,     sharing,
-                      termination, windows,      screens,   input,          uptime,     velmora,
-                      *usage,      firstSession, updater,   feedbackWindow, calls},
+          AppServices{application, statusBar,    workspace, accessibility, loginItems, bundle,
+                      defaults,    clock,        mainLoop,  mainLoop,      alerts,     sharing,
+                      termination, windows,      screens,   input,         uptime,     velmora,
+                      *usage,      firstSession, updater,   feedbackWindow},
           ControllerServices{input, workspace, accessibility, defaults, clock, mainLoop,
                              sessionQueue, overlay, counts},
           SessionServices{accessibility, keys, clock, beep, globalQueue, workspace, localizations},
@@ -168,7 +168,6 @@ struct AppHarness : SimulatedDesk {
   ProcessInfo process;
   std::unique_ptr<Usage> usage;
   CountsIntoUsage counts{*usage};
-  CallLog calls;
   FirstSession firstSession{defaults};
   CheckCountingFramework updates;
   Updater updater{updates, bundle, workspace};
