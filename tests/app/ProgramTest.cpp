@@ -135,7 +135,7 @@ TEST(ProgramTest, TheFirstQuitAsksWhyAndSendsTheAnswerWithTheLastReports) {
 TEST(ProgramTest, FirstLaunchHappensOnceForAHome) {
   testing::TemporaryFolder home;
   Program first({"--home", home.path().string()});
-  first.write("quit\n");
+  first.write("quit\nanswer Quit\n");
   first.closeInput();
   EXPECT_EQ(first.wait(), 0) << first.output;
   EXPECT_NE(first.output.find("login item registered"), std::string::npos) << first.output;

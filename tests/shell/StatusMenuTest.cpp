@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "desktop/HeadlessAlert.h"
+#include "desktop/ViewSearch.h"
 #include "shell/AppDelegate.h"
 #include "shell/Config.h"
 #include "shell/MenuBarIcon.h"
@@ -144,7 +146,13 @@ TEST(StatusMenuTest, KeyEquivalentsWhileTheMenuIsOpen) {
   // An ordinary quit on the first day: the quit path asks its question first.
   desk.settle();
   EXPECT_TRUE(desk.application.awaitsReply());
-  EXPECT_NE(desk.windows.runningAlert(), nullptr);
+  desktop::HeadlessAlert* question = desk.windows.runningAlert();
+  ASSERT_NE(question, nullptr);
+  // Answered, so that the quit under way ends with the test.
+  Button* quit = desktop::findButton(*question->window()->contentView(), "Quit");
+  ASSERT_NE(quit, nullptr);
+  quit->performClick();
+  desk.settle();
 }
 
 TEST(StatusMenuTest, MenuActions) {
