@@ -16,22 +16,11 @@
 #include "desktop/sim/SimulatedScreens.h"
 #include "engine/LetterSize.h"
 #include "engine/Overlay.h"
+#include "tools/StillTimers.h"
 
 namespace {
 
 using namespace velmora;
-
-// A still picture needs no time to pass: with Reduce Motion the overlay shows at once, and no
-// timer is ever due.
-class StillTimers final : public Timers {
- public:
-  TimerId after(std::chrono::nanoseconds, std::function<void()>) override { return ++last_; }
-  TimerId every(std::chrono::nanoseconds, std::function<void()>) override { return ++last_; }
-  void cancel(TimerId) override {}
-
- private:
-  TimerId last_ = 0;
-};
 
 struct Control {
   std::string keys;
@@ -82,7 +71,7 @@ int main(int argc, char** argv) {
   if (argc > 2) {
     defaults.set("letterSize", PropertyValue{std::string(argv[2])});
   }
-  StillTimers timers;
+  tools::StillTimers timers;
   desktop::InlineExecutor mainThread;
   desktop::HeadlessWindowSystem windows(timers, mainThread, display, fonts);
   Overlay overlay(windows, screens, display, defaults, fonts);

@@ -15,20 +15,11 @@
 #include "desktop/sim/SimulatedScreens.h"
 #include "desktop/sim/SimulatedWorkspace.h"
 #include "reporting/FeedbackWindow.h"
+#include "tools/StillTimers.h"
 
 namespace {
 
 using namespace velmora;
-
-class StillTimers final : public Timers {
- public:
-  TimerId after(std::chrono::nanoseconds, std::function<void()>) override { return ++last_; }
-  TimerId every(std::chrono::nanoseconds, std::function<void()>) override { return ++last_; }
-  void cancel(TimerId) override {}
-
- private:
-  TimerId last_ = 0;
-};
 
 // A bundle that has only its short version.
 class VersionBundle final : public Bundle {
@@ -75,7 +66,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path folder = argv[1];
-  StillTimers timers;
+  tools::StillTimers timers;
   desktop::InlineExecutor mainThread;
   desktop::SimulatedDisplaySettings display;
   desktop::PangoFonts fonts;

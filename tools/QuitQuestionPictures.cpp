@@ -13,22 +13,9 @@
 #include "desktop/sim/SimulatedDisplaySettings.h"
 #include "desktop/sim/SimulatedScreens.h"
 #include "shell/QuitQuestion.h"
-
-namespace {
+#include "tools/StillTimers.h"
 
 using namespace velmora;
-
-class StillTimers final : public Timers {
- public:
-  TimerId after(std::chrono::nanoseconds, std::function<void()>) override { return ++last_; }
-  TimerId every(std::chrono::nanoseconds, std::function<void()>) override { return ++last_; }
-  void cancel(TimerId) override {}
-
- private:
-  TimerId last_ = 0;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -36,7 +23,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path folder = argv[1];
-  StillTimers timers;
+  tools::StillTimers timers;
   desktop::InlineExecutor mainThread;
   desktop::SimulatedDisplaySettings display;
   desktop::PangoFonts fonts;

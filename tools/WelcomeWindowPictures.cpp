@@ -15,20 +15,11 @@
 #include "desktop/sim/SimulatedScreens.h"
 #include "desktop/sim/SimulatedWorkspace.h"
 #include "shell/WelcomeWindow.h"
+#include "tools/StillTimers.h"
 
 namespace {
 
 using namespace velmora;
-
-class StillTimers final : public Timers {
- public:
-  TimerId after(std::chrono::nanoseconds, std::function<void()>) override { return ++last_; }
-  TimerId every(std::chrono::nanoseconds, std::function<void()>) override { return ++last_; }
-  void cancel(TimerId) override {}
-
- private:
-  TimerId last_ = 0;
-};
 
 // Velmora starts at login, as after a first launch.
 class EnabledLoginItem final : public LoginItems {
@@ -46,7 +37,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path folder = argv[1];
-  StillTimers timers;
+  tools::StillTimers timers;
   desktop::InlineExecutor mainThread;
   desktop::SimulatedDisplaySettings display;
   desktop::PangoFonts fonts;
