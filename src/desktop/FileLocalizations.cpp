@@ -81,8 +81,10 @@ bool readWhole(const fs::path& file, std::string& bytes) {
   }
   struct stat status {};
   std::size_t expected = 0;
-  if (::fstat(descriptor, &status) == 0 && status.st_size > 0) {
-    expected = static_cast<std::size_t>(status.st_size);
+  bool regular = false;
+  if (::fstat(descriptor, &status) == 0) {
+    regular = S_ISREG(status.st_mode);
+    expected = status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
   }
   bytes.resize(expected + 1);  // one more byte, so that a file that grew is seen to go on
   std::size_t have = 0;
@@ -94,12 +96,15 @@ bool readWhole(const fs::path& file, std::string& bytes) {
     if (got < 0 && errno == EINTR) {
       continue;
     }
-    if (got <= 0) {
+    if (got > 0) {
+      have += static_cast<std::size_t>(got);
+    }
+    // A regular file gives less than was asked for only at its end.
+    if (got <= 0 || (regular && have < bytes.size())) {
       ::close(descriptor);
       bytes.resize(have);
-      return got == 0;
+      return got >= 0;
     }
-    have += static_cast<std::size_t>(got);
   }
 }
 

@@ -87,6 +87,12 @@ class FlatBinary {
   std::uint8_t byteAt(std::size_t at) const { return static_cast<std::uint8_t>(bytes_[at]); }
 
   std::uint64_t number(std::size_t at, std::size_t width) const {
+    if (width == 1) {
+      return byteAt(at);
+    }
+    if (width == 2) {
+      return static_cast<std::uint64_t>(byteAt(at)) << 8 | byteAt(at + 1);
+    }
     std::uint64_t value = 0;
     for (std::size_t i = 0; i < width; ++i) {
       value = value << 8 | byteAt(at + i);
@@ -136,14 +142,15 @@ class FlatBinary {
       out = bytes_.substr(found.contents, found.length);
       return hasOnlyAscii(out) && !hasNul(out);
     }
-    if (found.kind != 0x6 || found.length > room / 2) {
-      return false;
+    if (found.kind != 0x6 || found.length == 0 || found.length > room / 2) {
+      return false;  // libplist refuses an empty UTF-16 text
     }
     std::string& scratch = table_.text();
     scratch.resize(found.length * 3);
     char* w = scratch.data();
+    const auto* units = reinterpret_cast<const std::uint8_t*>(bytes_.data() + found.contents);
     for (std::uint64_t i = 0; i < found.length; ++i) {
-      const auto unit = static_cast<std::uint32_t>(number(found.contents + 2 * i, 2));
+      const auto unit = static_cast<std::uint32_t>(units[2 * i] << 8 | units[2 * i + 1]);
       if (unit == 0 || (unit >= 0xD800 && unit <= 0xDFFF)) {
         return false;
       }

@@ -10,8 +10,8 @@ namespace velmora::desktop {
 // the table empty) to the reader of the whole format; a file they take gives what that reader
 // gives. They read nothing outside the bytes whatever they hold.
 
-// "bplist00": a dictionary at the top whose keys and values are texts without a NUL character
-// and without surrogates.
+// "bplist00": a dictionary at the top whose keys and values are texts without a NUL character:
+// ASCII, or UTF-16 that is not empty and holds no surrogates.
 bool readFlatBinaryStrings(FlatStringTable& table);
 
 // An optional UTF-8 mark, declarations and comments, then "<plist ...><dict>" (or "<dict/>"), pairs

@@ -4,6 +4,7 @@
 #include <unicode/utf8.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -20,11 +21,48 @@ bool isAsciiWord(const std::uint8_t* at) {
   return (word & 0x8080808080808080ULL) == 0;
 }
 
+bool isAsciiBlock(const std::uint8_t* at) {
+  std::uint64_t words[4];
+  std::memcpy(words, at, sizeof words);
+  return ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL) == 0;
+}
+
+static_assert(std::endian::native == std::endian::little,
+              "the byte scans read words as little-endian");
+
+// Where the first double quote or backslash is, eight bytes at a time; null when there is none.
+char* quoteOrBackslash(char* at, char* end) {
+  constexpr std::uint64_t ones = 0x0101010101010101ULL;
+  constexpr std::uint64_t highs = 0x8080808080808080ULL;
+  for (; end - at >= 8; at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    const std::uint64_t quote = word ^ (ones * '"');
+    const std::uint64_t backslash = word ^ (ones * '\\');
+    const std::uint64_t found =
+        ((quote - ones) & ~quote & highs) | ((backslash - ones) & ~backslash & highs);
+    if (found != 0) {
+      // The lowest flagged byte is a true match: a false one only ever follows a true one.
+      return at + std::countr_zero(found) / 8;
+    }
+  }
+  for (; at != end; ++at) {
+    if (*at == '"' || *at == '\\') {
+      return at;
+    }
+  }
+  return nullptr;
+}
+
 bool validUtf8(std::string_view text) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   const auto length = static_cast<std::int64_t>(text.size());
   std::int64_t i = 0;
   while (i < length) {
+    if (i + 32 <= length && isAsciiBlock(bytes + i)) {
+      i += 32;
+      continue;
+    }
     if (i + 8 <= length && isAsciiWord(bytes + i)) {
       i += 8;
       continue;
@@ -217,19 +255,17 @@ class Parser {
 
   bool quoted(std::string_view& out) {
     char* begin = at_;
-    auto* quote = static_cast<char*>(std::memchr(at_, '"', static_cast<std::size_t>(end_ - at_)));
-    if (quote == nullptr) {
-      return false;  // with or without escapes, the string never ends
+    char* stop = quoteOrBackslash(at_, end_);
+    if (stop == nullptr) {
+      return false;  // the string never ends
     }
-    auto* backslash =
-        static_cast<char*>(std::memchr(at_, '\\', static_cast<std::size_t>(quote - at_)));
-    if (backslash == nullptr) {
-      out = std::string_view(begin, static_cast<std::size_t>(quote - begin));
-      at_ = quote + 1;
+    if (*stop == '"') {
+      out = std::string_view(begin, static_cast<std::size_t>(stop - begin));
+      at_ = stop + 1;
       return true;
     }
-    at_ = backslash;
-    char* written = backslash;
+    at_ = stop;
+    char* written = stop;
     while (at_ != end_) {
       const char c = *at_++;
       if (c == '"') {

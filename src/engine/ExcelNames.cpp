@@ -128,8 +128,20 @@ std::string_view trimmedAscii(std::string_view text) {
 }
 
 bool isAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<std::uint8_t>(c) < 0x80; });
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if ((word & 0x8080808080808080ULL) != 0) {
+      return false;
+    }
+  }
+  for (; at < text.size(); ++at) {
+    if (static_cast<std::uint8_t>(text[at]) >= 0x80) {
+      return false;
+    }
+  }
+  return true;
 }
 
 bool isComposed(std::string_view text) {
@@ -253,6 +265,10 @@ std::string extensionOf(const std::filesystem::path& path) {
 // plain(), appended to `out`, in one pass without a list of the text's scalars: it runs on every
 // text of every string file of the bundle.
 void appendPlain(std::string& out, std::string_view text) {
+  if (isAscii(text)) {
+    out.append(trimmedAscii(text));  // nothing invisible, no other space
+    return;
+  }
   const std::size_t start = out.size();
   std::size_t keptEnd = start;  // the end of the last scalar that is not a space
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());

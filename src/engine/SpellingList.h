@@ -1,9 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace velmora::ExcelNames {
 
@@ -15,24 +15,22 @@ class SpellingList {
  public:
   void clear() {
     buffer_.clear();
-    spans_.clear();
+    count_ = 0;
   }
-  std::size_t size() const { return spans_.size(); }
+  std::size_t size() const { return count_; }
   std::string_view operator[](std::size_t i) const {
     const Span& span = spans_[i];
     return {span.outside != nullptr ? span.outside : buffer_.data() + span.offset, span.length};
   }
-  void addOutside(std::string_view spelling) {
-    spans_.push_back({spelling.data(), 0, spelling.size()});
-  }
+  void addOutside(std::string_view spelling) { add({spelling.data(), 0, spelling.size()}); }
   // Adds the plain form of the text, which must not lie in this list's buffer.
   void addPlain(std::string_view text) {
     const std::size_t offset = buffer_.size();
     appendPlain(buffer_, text);
-    spans_.push_back({nullptr, offset, buffer_.size() - offset});
+    add({nullptr, offset, buffer_.size() - offset});
   }
   void addCopy(std::string_view spelling) {
-    spans_.push_back({nullptr, buffer_.size(), spelling.size()});
+    add({nullptr, buffer_.size(), spelling.size()});
     buffer_.append(spelling);
   }
   std::string& scratch() { return scratch_; }
@@ -44,10 +42,14 @@ class SpellingList {
     std::size_t offset;
     std::size_t length;
   };
+  void add(Span span) { spans_[count_++] = span; }
+
   std::string buffer_;
   std::string scratch_;
   std::string second_;
-  std::vector<Span> spans_;
+  // A text has at most two variants, each with at most two spellings.
+  std::array<Span, 4> spans_{};
+  std::size_t count_ = 0;
 };
 
 // spellings(text, appName), each in composed form, written into `out`: the same texts, without a
