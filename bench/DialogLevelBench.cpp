@@ -4,6 +4,7 @@
 // Accessibility calls per build, and how many attributes of one element a build read more than
 // once (none is expected).
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <string>

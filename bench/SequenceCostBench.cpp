@@ -11,6 +11,7 @@
 // (no step can make fewer round trips than that) and the calls per element. Each benchmark runs a
 // fixed number of iterations, so the whole run takes a few minutes.
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,7 @@
 // What the event tap's callback costs per event on the main thread, before the event may go on
 // to the application. Session work is queued, not run: the session queue here drops it.
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include "desktop/FileLocalizations.h"
 #include "desktop/InlineExecutor.h"

@@ -8,14 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "desktop/HeadlessWindowSystem.h"
-#include "desktop/InlineExecutor.h"
-#include "desktop/PangoFonts.h"
-#include "desktop/sim/SimulatedDisplaySettings.h"
-#include "desktop/sim/SimulatedScreens.h"
 #include "desktop/sim/SimulatedWorkspace.h"
 #include "reporting/FeedbackWindow.h"
-#include "tools/StillTimers.h"
+#include "tools/PictureDesk.h"
 
 namespace {
 
@@ -66,20 +61,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path folder = argv[1];
-  tools::StillTimers timers;
-  desktop::InlineExecutor mainThread;
-  desktop::SimulatedDisplaySettings display;
-  desktop::PangoFonts fonts;
-  desktop::SimulatedScreens screens({Screen{{0, 0, 1440, 900}, 1, {0, 0, 1440, 875}}});
-  desktop::HeadlessWindowSystem windows(timers, mainThread, display, fonts);
-  windows.setScreens(&screens);
-  desktop::SimulatedWorkspace workspace(mainThread);
+  tools::PictureDesk desk;
+  desktop::SimulatedWorkspace workspace(desk.mainThread);
   workspace.install("com.microsoft.Excel", "/Applications/Microsoft Excel.app");
   workspace.install("com.microsoft.Word", "/Applications/Microsoft Word.app");
   ExampleBundles bundles;
   VersionBundle velmora("0.1.0");
   Unreachable http;
-  FeedbackWindow form({windows,
+  FeedbackWindow form({desk.windows,
                        {velmora, {14, 5, 0}, workspace, bundles, http, "https://velmora.example/"},
                        "support@velmora.example",
                        [](const std::string&) { return true; }});
@@ -87,11 +76,11 @@ int main(int argc, char** argv) {
   form.show(false);
   auto& window = dynamic_cast<desktop::HeadlessWindow&>(form.window());
   window.type("The letters do not show over the ribbon in Word when I tap Option.");
-  bool saved = windows.saveWindowPng(window, folder / "feedback-form.png", 2);
+  bool saved = desk.windows.saveWindowPng(window, folder / "feedback-form.png", 2);
   form.sendMessage();
-  saved = windows.saveWindowPng(window, folder / "feedback-form-failed.png", 2) && saved;
-  display.setAppearance(Appearance::dark);
-  saved = windows.saveWindowPng(window, folder / "feedback-form-dark.png", 2) && saved;
+  saved = desk.windows.saveWindowPng(window, folder / "feedback-form-failed.png", 2) && saved;
+  desk.display.setAppearance(Appearance::dark);
+  saved = desk.windows.saveWindowPng(window, folder / "feedback-form-dark.png", 2) && saved;
   if (!saved) {
     std::fprintf(stderr, "could not write the pictures into %s\n", folder.c_str());
     return 1;

@@ -6,16 +6,11 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "desktop/HeadlessWindowSystem.h"
-#include "desktop/InlineExecutor.h"
-#include "desktop/PangoFonts.h"
 #include "desktop/sim/MemoryDefaults.h"
 #include "desktop/sim/SimulatedAccessibility.h"
-#include "desktop/sim/SimulatedDisplaySettings.h"
-#include "desktop/sim/SimulatedScreens.h"
 #include "desktop/sim/SimulatedWorkspace.h"
 #include "shell/WelcomeWindow.h"
-#include "tools/StillTimers.h"
+#include "tools/PictureDesk.h"
 
 namespace {
 
@@ -37,23 +32,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path folder = argv[1];
-  tools::StillTimers timers;
-  desktop::InlineExecutor mainThread;
-  desktop::SimulatedDisplaySettings display;
-  desktop::PangoFonts fonts;
-  desktop::SimulatedScreens screens({Screen{{0, 0, 1440, 900}, 1, {0, 0, 1440, 875}}});
-  desktop::HeadlessWindowSystem windows(timers, mainThread, display, fonts);
-  windows.setScreens(&screens);
+  tools::PictureDesk desk;
   desktop::MemoryDefaults defaults;
-  desktop::SimulatedWorkspace workspace(mainThread);
+  desktop::SimulatedWorkspace workspace(desk.mainThread);
   desktop::SimulatedAccessibility accessibility;
   EnabledLoginItem loginItem;
-  WelcomeWindow welcome({windows, defaults, loginItem, workspace, accessibility, {}});
+  WelcomeWindow welcome({desk.windows, defaults, loginItem, workspace, accessibility, {}});
   auto& window = dynamic_cast<desktop::HeadlessWindow&>(welcome.window());
 
   bool saved = true;
   auto save = [&](const char* name) {
-    saved = windows.saveWindowPng(window, folder / name, 2) && saved;
+    saved = desk.windows.saveWindowPng(window, folder / name, 2) && saved;
   };
   welcome.showPermissionMissing();
   save("welcome-permission-missing.png");
@@ -64,7 +53,7 @@ int main(int argc, char** argv) {
   save("welcome-it-works.png");
   welcome.showNotWorkingYet();
   save("welcome-not-working-yet.png");
-  display.setAppearance(Appearance::dark);
+  desk.display.setAppearance(Appearance::dark);
   save("welcome-not-working-yet-dark.png");
   if (!saved) {
     std::fprintf(stderr, "could not write the pictures into %s\n", folder.c_str());

@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "desktop/sim/ExampleBundle.h"
 #include "desktop/sim/ExampleOffice.h"

@@ -9,12 +9,12 @@
 #include "desktop/ViewSearch.h"
 #include "desktop/sim/SimulatedDisplaySettings.h"
 #include "desktop/sim/SimulatedScreens.h"
-#include "support/FakeTimers.h"
+#include "support/HeadlessDesk.h"
 
 namespace velmora {
 namespace {
 
-class HeadlessAlerts : public ::testing::Test {
+class HeadlessAlerts : public test::HeadlessDesk {
  protected:
   HeadlessAlerts() { system_.setScreens(&screens_); }
 
@@ -35,11 +35,7 @@ class HeadlessAlerts : public ::testing::Test {
     return *dynamic_cast<desktop::HeadlessAlert&>(alert).window();
   }
 
-  test::FakeTimers loop_;
-  desktop::SimulatedDisplaySettings display_;
-  desktop::PangoFonts fonts_;
   desktop::SimulatedScreens screens_{{{{0, 0, 1440, 900}, 1, {0, 0, 1440, 875}}}};
-  desktop::HeadlessWindowSystem system_{loop_, loop_, display_, fonts_};
   std::optional<ModalResponse> response_;
 };
 

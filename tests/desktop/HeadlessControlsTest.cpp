@@ -9,26 +9,14 @@
 #include "desktop/PangoFonts.h"
 #include "desktop/sim/SimulatedDisplaySettings.h"
 #include "desktop/sim/SimulatedScreens.h"
-#include "support/FakeTimers.h"
+#include "support/HeadlessDesk.h"
 
 namespace velmora {
 namespace {
 
-// A view of a fixed size, standing for any control in a layout.
-class Box final : public View {
- public:
-  explicit Box(Size size) : size_(size) {}
-  Size fittingSize() const override { return size_; }
+using test::box;
 
- private:
-  Size size_;
-};
-
-std::shared_ptr<Box> box(double width, double height) {
-  return std::make_shared<Box>(Size{width, height});
-}
-
-class HeadlessControls : public ::testing::Test {
+class HeadlessControls : public test::HeadlessDesk {
  protected:
   std::unique_ptr<Window> titledWindow() {
     WindowOptions options;
@@ -39,11 +27,6 @@ class HeadlessControls : public ::testing::Test {
   desktop::HeadlessWindow& headless(Window& window) {
     return dynamic_cast<desktop::HeadlessWindow&>(window);
   }
-
-  test::FakeTimers loop_;
-  desktop::SimulatedDisplaySettings display_;
-  desktop::PangoFonts fonts_;
-  desktop::HeadlessWindowSystem system_{loop_, loop_, display_, fonts_};
 };
 
 TEST_F(HeadlessControls, VerticalStackPlacesRowsFromTheTopWithSpacingInsetsAndCustomSpacing) {

@@ -6,18 +6,12 @@
 #include "desktop/PangoFonts.h"
 #include "desktop/SystemColors.h"
 #include "desktop/sim/SimulatedDisplaySettings.h"
-#include "support/FakeTimers.h"
+#include "support/HeadlessDesk.h"
 
 namespace velmora {
 namespace {
 
-class HeadlessLinkButton : public ::testing::Test {
- protected:
-  test::FakeTimers loop_;
-  desktop::SimulatedDisplaySettings display_;
-  desktop::PangoFonts fonts_;
-  desktop::HeadlessWindowSystem system_{loop_, loop_, display_, fonts_};
-};
+using HeadlessLinkButton = test::HeadlessDesk;
 
 TEST_F(HeadlessLinkButton, FitsItsTitleWithoutABezel) {
   auto bezelled = system_.makeButton(ButtonKind::push, "See All the Sequences");

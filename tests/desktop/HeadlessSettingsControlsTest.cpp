@@ -10,25 +10,14 @@
 #include "desktop/ImageDrawing.h"
 #include "desktop/PangoFonts.h"
 #include "desktop/sim/SimulatedDisplaySettings.h"
-#include "support/FakeTimers.h"
+#include "support/HeadlessDesk.h"
 #include "support/Printing.h"
 #include "support/TemporaryFolder.h"
 
 namespace velmora {
 namespace {
 
-class Box final : public View {
- public:
-  explicit Box(Size size) : size_(size) {}
-  Size fittingSize() const override { return size_; }
-
- private:
-  Size size_;
-};
-
-std::shared_ptr<Box> box(double width, double height) {
-  return std::make_shared<Box>(Size{width, height});
-}
+using test::box;
 
 // A pane that counts how often its view was built.
 class CountingPane final : public ViewController {
@@ -46,13 +35,7 @@ class CountingPane final : public ViewController {
   Size size_;
 };
 
-class HeadlessSettingsControls : public ::testing::Test {
- protected:
-  test::FakeTimers loop_;
-  desktop::SimulatedDisplaySettings display_;
-  desktop::PangoFonts fonts_;
-  desktop::HeadlessWindowSystem system_{loop_, loop_, display_, fonts_};
-};
+using HeadlessSettingsControls = test::HeadlessDesk;
 
 TEST_F(HeadlessSettingsControls, GridColumnsTakeTheirWidestViewAndRowsTheirSpacingAndPadding) {
   auto grid = system_.makeGridView();

@@ -11,7 +11,7 @@
 #include "desktop/PangoFonts.h"
 #include "desktop/sim/SimulatedDisplaySettings.h"
 #include "platform/Path.h"
-#include "support/FakeTimers.h"
+#include "support/HeadlessDesk.h"
 #include "support/Printing.h"
 
 namespace velmora {
@@ -33,7 +33,7 @@ class SolidView final : public View {
   Color color_;
 };
 
-class HeadlessWindows : public ::testing::Test {
+class HeadlessWindows : public test::HeadlessDesk {
  protected:
   std::unique_ptr<Window> make(WindowLevel level = windowLevel::normal) {
     WindowOptions options;
@@ -41,11 +41,6 @@ class HeadlessWindows : public ::testing::Test {
     options.level = level;
     return system_.makeWindow(options);
   }
-
-  test::FakeTimers loop_;
-  desktop::SimulatedDisplaySettings display_;
-  desktop::PangoFonts fonts_;
-  desktop::HeadlessWindowSystem system_{loop_, loop_, display_, fonts_};
 };
 
 TEST_F(HeadlessWindows, OrdersWindowsByLevelThenByWhenTheyCameToTheFront) {

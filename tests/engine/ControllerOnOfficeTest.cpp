@@ -3,6 +3,7 @@
 // a tab anew. Keys and clicks go through the event tap to Excel, which reacts to them.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "desktop/FileLocalizations.h"
 #include "desktop/InlineExecutor.h"

@@ -10,7 +10,7 @@
 #include "desktop/sim/SimulatedScreens.h"
 #include "desktop/sim/SimulatedWorkspace.h"
 #include "support/FakeBundles.h"
-#include "support/FakeTimers.h"
+#include "support/HeadlessDesk.h"
 #include "support/HeldHttp.h"
 
 namespace velmora {
@@ -32,7 +32,7 @@ std::string percentDecoded(std::string_view text) {
   return out;
 }
 
-class FeedbackForm : public ::testing::Test {
+class FeedbackForm : public test::HeadlessDesk {
  protected:
   FeedbackForm() {
     system_.setScreens(&screens_);
@@ -71,11 +71,7 @@ class FeedbackForm : public ::testing::Test {
     }
   }
 
-  test::FakeTimers loop_;
-  desktop::SimulatedDisplaySettings display_;
-  desktop::PangoFonts fonts_;
   desktop::SimulatedScreens screens_{{Screen{{0, 0, 1440, 900}, 1, {0, 0, 1440, 875}}}};
-  desktop::HeadlessWindowSystem system_{loop_, loop_, display_, fonts_};
   desktop::SimulatedWorkspace workspace_{loop_};
   test::FakeBundles bundles_;
   test::FakeBundle velmora_;

@@ -10,7 +10,7 @@
 #include "desktop/SystemColors.h"
 #include "desktop/sim/SimulatedDisplaySettings.h"
 #include "shell/RibbonPreviewView.h"
-#include "support/FakeTimers.h"
+#include "support/HeadlessDesk.h"
 #include "support/Printing.h"
 #include "support/RecordingGraphicsContext.h"
 
@@ -22,12 +22,8 @@ using Kind = test::RecordingGraphicsContext::Kind;
 const std::vector<Rect> kControls{
     {8, 12, 58, 30}, {70, 12, 58, 30}, {132, 12, 58, 30}, {194, 12, 78, 30}};
 
-class RibbonPreview : public ::testing::Test {
+class RibbonPreview : public test::HeadlessDesk {
  protected:
-  test::FakeTimers loop_;
-  desktop::SimulatedDisplaySettings display_;
-  desktop::PangoFonts fonts_;
-  desktop::HeadlessWindowSystem system_{loop_, loop_, display_, fonts_};
   RibbonPreviewView preview_{system_};
 };
 

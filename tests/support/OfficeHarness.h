@@ -19,15 +19,7 @@ class OfficeHarness {
       : harness_(std::move(process), &accessibility_, &accessibility_) {}
 
   // Puts a simulated application on the desktop; null when the fixture is malformed.
-  std::shared_ptr<desktop::SimulatedApplication> load(const nlohmann::json& fixture) {
-    auto loaded = desktop::ApplicationFixture::fromJson(fixture, harness_.clock);
-    if (!loaded.application) {
-      ADD_FAILURE() << "malformed fixture: " << loaded.error;
-      return nullptr;
-    }
-    accessibility_.add(loaded.application);
-    return loaded.application;
-  }
+  std::shared_ptr<desktop::SimulatedApplication> load(const nlohmann::json& fixture);
   std::shared_ptr<desktop::SimulatedApplication> loadText(std::string_view text) {
     auto app = simulatedOffice(text, harness_.clock);
     if (app) {
@@ -36,9 +28,7 @@ class OfficeHarness {
     return app;
   }
   std::shared_ptr<desktop::SimulatedApplication> example(
-      OfficeApp app, const desktop::ExampleOptions& options = {}) {
-    return load(desktop::exampleOfficeFixture(app, options));
-  }
+      OfficeApp app, const desktop::ExampleOptions& options = {});
 
   // Runs the application's process on the desktop with its bundle folder, so that a sequence
   // reads its localised names from the bundle as on a Mac.

@@ -1,5 +1,7 @@
 #include "support/ThreadedDesk.h"
 
+#include <nlohmann/json.hpp>
+
 #include "desktop/sim/ApplicationFixture.h"
 #include "engine/BadgeOverlay.h"
 #include "engine/ExcelNames.h"

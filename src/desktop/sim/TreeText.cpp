@@ -265,7 +265,8 @@ json fixtureOf(std::string_view text) {
         throw TextError("indent with spaces, not tabs");
       }
       Line line = readLine(std::string_view(raw).substr(indent), indent);
-      if (line.element.value("role", "") == "AXApplication") {
+      if (const auto role = line.element.find("role");
+          role != line.element.end() && *role == "AXApplication") {
         if (!lines.empty() || indent != 0 || fixture.contains("name")) {
           throw TextError("the AXApplication line must come first");
         }
@@ -302,6 +303,9 @@ json fixtureOf(std::string_view text) {
       stack.push_back(lines.size());
       lines.push_back(std::move(line));
     } catch (const TextError& error) {
+      throw TextError("line " + std::to_string(number) + ": " + error.what());
+    } catch (const json::exception& error) {
+      // A JSON part of the line whose values have the wrong types.
       throw TextError("line " + std::to_string(number) + ": " + error.what());
     }
   }

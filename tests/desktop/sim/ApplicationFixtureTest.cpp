@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "desktop/sim/ManualClock.h"
 #include "engine/Accessibility.h"
@@ -138,6 +139,8 @@ TEST(ApplicationFixture, RefusesMalformedFixturesSayingWhy) {
       {"AXButton {\"pressTakes\": 1e300}", "pressTakes: not a number of seconds from 0 to 86400"},
       {"AXButton {\"pressTakes\": -1}", "pressTakes: not a number of seconds"},
       {"AXButton 1,2,3,nan", "line 1: unknown word '1,2,3,nan'"},
+      {"AXWindow {\"role\": [110, 24]}", "role"},
+      {"AXApplication {\"title\": [1]}", "line 1: "},
   };
   ManualClock clock;
   for (const MalformedCase& c : cases) {
