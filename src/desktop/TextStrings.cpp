@@ -30,8 +30,9 @@ bool isAsciiBlock(const std::uint8_t* at) {
 static_assert(std::endian::native == std::endian::little,
               "the byte scans read words as little-endian");
 
-// Where the first double quote or backslash is, eight bytes at a time; null when there is none.
-char* quoteOrBackslash(char* at, char* end) {
+// Where the first double quote or backslash is in [at, end), eight bytes at a time; null when
+// there is none. Bytes from `start` on may be read.
+char* quoteOrBackslash(const char* start, char* at, char* end) {
   constexpr std::uint64_t ones = 0x0101010101010101ULL;
   constexpr std::uint64_t highs = 0x8080808080808080ULL;
   for (; end - at >= 8; at += 8) {
@@ -45,6 +46,20 @@ char* quoteOrBackslash(char* at, char* end) {
       // The lowest flagged byte is a true match: a false one only ever follows a true one.
       return at + std::countr_zero(found) / 8;
     }
+  }
+  if (at == end) {
+    return nullptr;
+  }
+  if (end - start >= 8) {
+    // The last eight bytes of the text, read at once; those before `at` are shifted out.
+    std::uint64_t word = 0;
+    std::memcpy(&word, end - 8, sizeof word);
+    word >>= 8 * (8 - (end - at));
+    const std::uint64_t quote = word ^ (ones * '"');
+    const std::uint64_t backslash = word ^ (ones * '\\');
+    const std::uint64_t found =
+        ((quote - ones) & ~quote & highs) | ((backslash - ones) & ~backslash & highs);
+    return found != 0 ? at + std::countr_zero(found) / 8 : nullptr;
   }
   for (; at != end; ++at) {
     if (*at == '"' || *at == '\\') {
@@ -160,6 +175,14 @@ constexpr std::array<bool, 256> unquotedCharacters = [] {
   return table;
 }();
 
+constexpr std::array<bool, 256> spaceCharacters = [] {
+  std::array<bool, 256> table{};
+  for (char c : {' ', '\t', '\n', '\r', '\f', '\v'}) {
+    table[static_cast<std::uint8_t>(c)] = true;
+  }
+  return table;
+}();
+
 int hexValue(char c) {
   if (c >= '0' && c <= '9') {
     return c - '0';
@@ -177,7 +200,8 @@ int hexValue(char c) {
 // place: what an escape stands for is never longer than the escape.
 class Parser {
  public:
-  Parser(char* begin, char* end, FlatStringTable& table) : at_(begin), end_(end), table_(table) {}
+  Parser(char* begin, char* end, FlatStringTable& table)
+      : start_(begin), at_(begin), end_(end), table_(table) {}
 
   bool read() {
     if (!skipSpace()) {
@@ -221,7 +245,7 @@ class Parser {
   bool skipSpace() {
     while (at_ != end_) {
       const char c = *at_;
-      if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+      if (spaceCharacters[static_cast<std::uint8_t>(c)]) {
         ++at_;
       } else if (c == '/' && peek(1) == '*') {
         const std::string_view rest(at_ + 2, static_cast<std::size_t>(end_ - at_ - 2));
@@ -255,7 +279,7 @@ class Parser {
 
   bool quoted(std::string_view& out) {
     char* begin = at_;
-    char* stop = quoteOrBackslash(at_, end_);
+    char* stop = quoteOrBackslash(start_, at_, end_);
     if (stop == nullptr) {
       return false;  // the string never ends
     }
@@ -353,6 +377,7 @@ class Parser {
     return true;
   }
 
+  const char* start_;
   char* at_;
   char* end_;
   FlatStringTable& table_;

@@ -27,7 +27,7 @@ std::uint64_t mix(std::uint64_t hash, std::uint64_t word) {
 }
 
 // Keys are short: eight bytes at a time, the last eight (or fewer) read at once, overlapping.
-std::size_t hashOf(std::string_view key) {
+[[gnu::always_inline]] inline std::size_t hashOf(std::string_view key) {
   const char* at = key.data();
   const std::size_t size = key.size();
   std::uint64_t hash = mix(0x243F6A8885A308D3ULL, size);
