@@ -11,17 +11,21 @@
 namespace velmora::desktop {
 namespace {
 
-bool hasOnlyAscii(std::string_view text) {
+// Every byte from 1 to 127, eight at a time.
+bool isAsciiWithoutNul(std::string_view text) {
+  constexpr std::uint64_t ones = 0x0101010101010101ULL;
+  constexpr std::uint64_t highs = 0x8080808080808080ULL;
   std::size_t at = 0;
   for (; at + 8 <= text.size(); at += 8) {
     std::uint64_t word = 0;
     std::memcpy(&word, text.data() + at, sizeof word);
-    if ((word & 0x8080808080808080ULL) != 0) {
+    if (((word | ((word - ones) & ~word)) & highs) != 0) {
       return false;
     }
   }
   for (; at < text.size(); ++at) {
-    if (static_cast<std::uint8_t>(text[at]) >= 0x80) {
+    const auto c = static_cast<std::uint8_t>(text[at]);
+    if (c == 0 || c >= 0x80) {
       return false;
     }
   }
@@ -140,7 +144,7 @@ class FlatBinary {
         return false;
       }
       out = bytes_.substr(found.contents, found.length);
-      return hasOnlyAscii(out) && !hasNul(out);
+      return isAsciiWithoutNul(out);
     }
     if (found.kind != 0x6 || found.length == 0 || found.length > room / 2) {
       return false;  // libplist refuses an empty UTF-16 text

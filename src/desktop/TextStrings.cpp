@@ -3,6 +3,10 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -134,6 +138,22 @@ bool fromUtf16(std::string_view bytes, bool bigEndian, std::string& out) {
   char* w = out.data();
   std::size_t i = 0;
   while (i < units) {
+#if defined(__SSE2__)
+    if (i + 8 <= units) {
+      // Eight units at once while they are all ASCII.
+      __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * i));
+      if (bigEndian) {
+        block = _mm_or_si128(_mm_slli_epi16(block, 8), _mm_srli_epi16(block, 8));
+      }
+      const __m128i above = _mm_and_si128(block, _mm_set1_epi16(static_cast<short>(0xFF80)));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) == 0xFFFF) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(w), _mm_packus_epi16(block, block));
+        w += 8;
+        i += 8;
+        continue;
+      }
+    }
+#endif
     if (i + 4 <= units) {
       const std::uint8_t* at = in + 2 * i;
       if ((at[high] | at[2 + high] | at[4 + high] | at[6 + high]) == 0 &&

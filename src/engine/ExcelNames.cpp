@@ -98,7 +98,63 @@ class WantedNames {
 // Counts of British spellings (wanted names) under one local spelling; a local spelling stands
 // for one or two names nearly always, so a list beats a table.
 using Counts = std::vector<std::pair<std::string_view, int>>;
-using Tally = std::unordered_map<std::string, Counts, TextHash, std::equal_to<>>;
+
+// Local spellings and their counts, found by open addressing: every pair of a wanted name looks
+// its local spellings up here.
+class Tally {
+ public:
+  // The counts of the spelling; new and empty the first time.
+  Counts& operator[](std::string_view spelling) {
+    if ((entries_.size() + 1) * 2 > slots_.size()) {
+      grow();
+    }
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = TextHash{}(spelling)&mask;; slot = (slot + 1) & mask) {
+      const std::uint32_t index = slots_[slot];
+      if (index == empty) {
+        slots_[slot] = static_cast<std::uint32_t>(entries_.size());
+        return entries_.emplace_back(std::string(spelling), Counts{}).second;
+      }
+      if (entries_[index].first == spelling) {
+        return entries_[index].second;
+      }
+    }
+  }
+  bool contains(std::string_view spelling) const {
+    if (slots_.empty()) {
+      return false;
+    }
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = TextHash{}(spelling)&mask;; slot = (slot + 1) & mask) {
+      const std::uint32_t index = slots_[slot];
+      if (index == empty) {
+        return false;
+      }
+      if (entries_[index].first == spelling) {
+        return true;
+      }
+    }
+  }
+  const std::vector<std::pair<std::string, Counts>>& entries() const { return entries_; }
+
+ private:
+  static constexpr std::uint32_t empty = 0xFFFFFFFF;
+
+  void grow() {
+    slots_.assign(std::max<std::size_t>(64, slots_.size() * 2), empty);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t index = 0; index < entries_.size(); ++index) {
+      std::size_t slot = TextHash{}(entries_[index].first) & mask;
+      while (slots_[slot] != empty) {
+        slot = (slot + 1) & mask;
+      }
+      slots_[slot] = static_cast<std::uint32_t>(index);
+    }
+  }
+
+  std::vector<std::uint32_t> slots_;
+  std::vector<std::pair<std::string, Counts>> entries_;
+};
 
 // What a byte means to the spellings: nothing, the end of the main part ("|"), or a mark that
 // the cleaning changes ("&", "%", a line feed, anything not ASCII).
@@ -457,11 +513,7 @@ void countPairs(const FlatStringTable& local, const FlatStringTable& british,
       if (localSpelling.empty()) {
         continue;
       }
-      auto entry = tally.find(localSpelling);
-      if (entry == tally.end()) {
-        entry = tally.emplace(std::string(localSpelling), Counts{}).first;
-      }
-      Counts& counts = entry->second;
+      Counts& counts = tally[localSpelling];
       for (const std::string_view name : room.names) {
         const auto counted = std::find_if(counts.begin(), counts.end(), [&](const auto& count) {
           return count.first.data() == name.data();
@@ -537,11 +589,14 @@ NameMap names(const std::vector<std::string>& languages, const std::filesystem::
     countPairs(local, british, wantedNames, appName, alternatives, plainTally, room);
     return true;
   });
-  for (auto& [spelling, counts] : plainTally) {
-    alternatives.insert_or_assign(spelling, std::move(counts));
-  }
+  // A spelling counted from a plain value keeps only its plain counts.
   NameMap map;
-  for (const auto& [spelling, counts] : alternatives) {
+  for (const auto& [spelling, counts] : alternatives.entries()) {
+    if (!plainTally.contains(spelling)) {
+      map.emplace(spelling, orderedByCount(counts));
+    }
+  }
+  for (const auto& [spelling, counts] : plainTally.entries()) {
     map.emplace(spelling, orderedByCount(counts));
   }
   return map;
