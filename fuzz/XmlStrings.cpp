@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   velmora::FlatStringTable table;
-  table.bytes().assign(bytes);
+  table.setBytes(bytes);
   const bool taken = velmora::desktop::readFlatXmlStrings(table);
   const auto general = velmora::desktop::readXmlStrings(bytes);
   if (taken && (!general || velmora::desktop::toStringTable(table) != *general)) {

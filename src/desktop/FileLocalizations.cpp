@@ -73,8 +73,8 @@ std::optional<std::string> contentsOf(const fs::path& file) {
   return bytes;
 }
 
-// The whole file into `bytes`, whose room is reused from file to file.
-bool readWhole(const fs::path& file, std::string& bytes) {
+// The whole file into the table's room, which is reused from file to file.
+bool readWhole(const fs::path& file, FlatStringTable& table) {
   const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) {
     return false;
@@ -86,13 +86,15 @@ bool readWhole(const fs::path& file, std::string& bytes) {
     regular = S_ISREG(status.st_mode);
     expected = status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
   }
-  bytes.resize(expected + 1);  // one more byte, so that a file that grew is seen to go on
+  std::size_t room = expected + 1;  // one more byte, so that a file that grew is seen to go on
+  char* bytes = table.roomForBytes(room);
   std::size_t have = 0;
   while (true) {
-    if (have == bytes.size()) {
-      bytes.resize(bytes.size() * 2);
+    if (have == room) {
+      room *= 2;
+      bytes = table.roomForBytes(room);
     }
-    const ::ssize_t got = ::read(descriptor, bytes.data() + have, bytes.size() - have);
+    const ::ssize_t got = ::read(descriptor, bytes + have, room - have);
     if (got < 0 && errno == EINTR) {
       continue;
     }
@@ -100,9 +102,9 @@ bool readWhole(const fs::path& file, std::string& bytes) {
       have += static_cast<std::size_t>(got);
     }
     // A regular file gives less than was asked for only at its end.
-    if (got <= 0 || (regular && have < bytes.size())) {
+    if (got <= 0 || (regular && have < room)) {
       ::close(descriptor);
-      bytes.resize(have);
+      table.setByteCount(have);
       return got >= 0;
     }
   }
@@ -226,7 +228,7 @@ std::optional<StringTable> FileLocalizations::stringTable(const fs::path& file) 
 }
 
 bool FileLocalizations::readStrings(const fs::path& file, FlatStringTable& table) const {
-  if (!readWhole(file, table.bytes())) {
+  if (!readWhole(file, table)) {
     table.clear();
     return false;
   }

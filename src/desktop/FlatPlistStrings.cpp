@@ -150,7 +150,9 @@ class FlatBinary {
       return false;  // libplist refuses an empty UTF-16 text
     }
     std::string& scratch = table_.text();
-    scratch.resize(found.length * 3);
+    if (scratch.size() < found.length * 3) {
+      scratch.resize(found.length * 3);
+    }
     char* w = scratch.data();
     const auto* units = reinterpret_cast<const std::uint8_t*>(bytes_.data() + found.contents);
     for (std::uint64_t i = 0; i < found.length; ++i) {

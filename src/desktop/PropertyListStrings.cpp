@@ -127,7 +127,7 @@ bool readStringsInto(FlatStringTable& table) {
 
 std::optional<StringTable> readStringTable(std::string_view bytes) {
   FlatStringTable table;
-  table.bytes().assign(bytes);
+  table.setBytes(bytes);
   if (!readStringsInto(table)) {
     return std::nullopt;
   }

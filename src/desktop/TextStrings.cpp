@@ -122,9 +122,10 @@ char* putUtf8(char* out, UChar32 c) {
   return out;
 }
 
-// UTF-16 of either order as UTF-8 in `out`; false when a surrogate is left unpaired or a byte
-// is left over. Runs of ASCII go four units at a time.
-bool fromUtf16(std::string_view bytes, bool bigEndian, std::string& out) {
+// UTF-16 of either order as UTF-8 at the start of `out`, `length` bytes of it; false when a
+// surrogate is left unpaired or a byte is left over. Runs of ASCII go eight or four units at a
+// time. The buffer only ever grows, so that filling it again costs nothing more.
+bool fromUtf16(std::string_view bytes, bool bigEndian, std::string& out, std::size_t& length) {
   if (bytes.size() % 2 != 0) {
     return false;
   }
@@ -134,7 +135,9 @@ bool fromUtf16(std::string_view bytes, bool bigEndian, std::string& out) {
   auto unitAt = [&](std::size_t i) {
     return static_cast<char16_t>(in[2 * i + high] << 8 | in[2 * i + 1 - high]);
   };
-  out.resize(units * 3);
+  if (out.size() < units * 3) {
+    out.resize(units * 3);
+  }
   char* w = out.data();
   std::size_t i = 0;
   while (i < units) {
@@ -181,7 +184,7 @@ bool fromUtf16(std::string_view bytes, bool bigEndian, std::string& out) {
     w = putUtf8(w, c);
     ++i;
   }
-  out.resize(static_cast<std::size_t>(w - out.data()));
+  length = static_cast<std::size_t>(w - out.data());
   return true;
 }
 
@@ -411,17 +414,18 @@ bool isValidUtf8(std::string_view text) {
 
 bool readTextStringsInto(FlatStringTable& table) {
   table.clear();
-  std::string& bytes = table.bytes();
-  char* begin = bytes.data();
+  const std::string_view bytes = table.bytes();
+  char* begin = table.byteData();
   char* end = begin + bytes.size();
-  const std::string_view start(bytes.data(), std::min<std::size_t>(bytes.size(), 3));
+  const std::string_view start = bytes.substr(0, 3);
   if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {
     std::string& text = table.text();
-    if (!fromUtf16(std::string_view(bytes).substr(2), start[0] == '\xFE', text)) {
+    std::size_t length = 0;
+    if (!fromUtf16(bytes.substr(2), start[0] == '\xFE', text, length)) {
       return false;
     }
     begin = text.data();
-    end = begin + text.size();
+    end = begin + length;
   } else {
     if (start == "\xEF\xBB\xBF") {
       begin += 3;
@@ -448,7 +452,7 @@ StringTable toStringTable(const FlatStringTable& table) {
 
 std::optional<StringTable> readTextStrings(std::string_view bytes) {
   FlatStringTable table;
-  table.bytes().assign(bytes);
+  table.setBytes(bytes);
   if (!readTextStringsInto(table)) {
     return std::nullopt;
   }

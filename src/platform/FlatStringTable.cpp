@@ -119,6 +119,20 @@ std::optional<std::string_view> FlatStringTable::find(std::string_view key) cons
   return entries_[index].value;
 }
 
+void FlatStringTable::setBytes(std::string_view bytes) {
+  if (!bytes.empty()) {
+    std::memcpy(roomForBytes(bytes.size()), bytes.data(), bytes.size());
+  }
+  byteCount_ = bytes.size();
+}
+
+char* FlatStringTable::roomForBytes(std::size_t size) {
+  if (bytes_.size() < size) {
+    bytes_.resize(size);
+  }
+  return bytes_.data();
+}
+
 std::string_view FlatStringTable::keep(std::string_view text) {
   if (text.empty()) {
     return {};

@@ -20,8 +20,8 @@ struct TextHash {
 // The text values of one ".strings" file by key, kept flat so that reading file after file into
 // the same table allocates nothing once it has grown to the largest file: the keys and values are
 // views into the table's own buffers (or into texts the reader vouches for), valid until the table
-// is cleared. A reader puts the file's bytes in `bytes()`, may rewrite them in place, and may use
-// `text()` for the bytes converted and `keep` for texts made on the side.
+// is cleared. The file's bytes are put in the table's room, where a reader may rewrite them in
+// place; it may use `text()` for the bytes converted and `keep` for texts made on the side.
 class FlatStringTable {
  public:
   struct Entry {
@@ -48,8 +48,16 @@ class FlatStringTable {
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
 
-  // The file's bytes, and a second buffer for them converted; both are the reader's to fill.
-  std::string& bytes() { return bytes_; }
+  // The file's bytes, which a reader may rewrite in place.
+  std::string_view bytes() const { return {bytes_.data(), byteCount_}; }
+  char* byteData() { return bytes_.data(); }
+  void setBytes(std::string_view bytes);
+  // Room for at least `size` bytes, keeping those already there, to be filled and then counted
+  // with setByteCount. The room only ever grows, so refilling it costs nothing more.
+  char* roomForBytes(std::size_t size);
+  void setByteCount(std::size_t count) { byteCount_ = count; }
+
+  // A second buffer, for the bytes converted or texts pieced together: the reader's to use.
   std::string& text() { return text_; }
 
   // A copy of the text that stays where it is until the table is cleared.
@@ -62,6 +70,7 @@ class FlatStringTable {
   void grow();
 
   std::string bytes_;
+  std::size_t byteCount_ = 0;
   std::string text_;
   std::vector<Entry> entries_;
   // Open addressing: an index into entries_ (or empty_) with the high bits of its key's hash, so

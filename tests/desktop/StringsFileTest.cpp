@@ -141,7 +141,7 @@ std::optional<StringTable> generalTable(std::string_view bytes) {
 // The flat reader of the form alone: absent when it leaves the file to the general reader.
 std::optional<StringTable> flatTable(std::string_view bytes) {
   FlatStringTable table;
-  table.bytes().assign(bytes);
+  table.setBytes(bytes);
   bool taken = false;
   switch (formOf(bytes)) {
     case Form::binary:
