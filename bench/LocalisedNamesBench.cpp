@@ -174,20 +174,31 @@ void ReadFilesPlainly(benchmark::State& state) {
 }
 BENCHMARK(ReadFilesPlainly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The same files read as string tables, without pairing them.
+// The same files read as string tables, as the map reads them (one table reused from file to
+// file), without pairing them; the argument picks one form (0 text UTF-8, 1 text UTF-16, 2 XML,
+// 3 binary) or, as 4, all of them.
 void ReadStringTables(benchmark::State& state) {
   Bundle& b = bundle();
   desktop::FileLocalizations localizations;
+  FlatStringTable table;
+  const auto form = static_cast<std::size_t>(state.range(0));
+  std::int64_t bytes = 0;
   for (auto _ : state) {
     std::size_t total = 0;
-    for (const fs::path& file : b.files) {
-      total += localizations.stringTable(file).value_or(StringTable{}).size();
+    bytes = 0;
+    for (std::size_t i = 0; i < b.files.size(); ++i) {
+      if (form < 4 && (i / 2) % 4 != form) {  // the files go German, British, by file number
+        continue;
+      }
+      localizations.readStrings(b.files[i], table);
+      total += table.size();
+      bytes += static_cast<std::int64_t>(table.bytes().size());
     }
     benchmark::DoNotOptimize(total);
   }
-  state.SetBytesProcessed(state.iterations() * b.bytesRead);
+  state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(ReadStringTables)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ReadStringTables)->Unit(benchmark::kMillisecond)->MinTime(1.0)->DenseRange(0, 4);
 
 }  // namespace
 }  // namespace velmora

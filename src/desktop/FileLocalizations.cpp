@@ -1,8 +1,12 @@
 #include "desktop/FileLocalizations.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unicode/localematcher.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <system_error>
@@ -67,6 +71,41 @@ std::optional<std::string> contentsOf(const fs::path& file) {
     return std::nullopt;
   }
   return bytes;
+}
+
+// The whole file into `bytes`, whose room is reused from file to file.
+bool readWhole(const fs::path& file, std::string& bytes) {
+  const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) {
+    return false;
+  }
+  struct stat status {};
+  std::size_t expected = 0;
+  bool regular = false;
+  if (::fstat(descriptor, &status) == 0) {
+    regular = S_ISREG(status.st_mode);
+    expected = status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
+  }
+  bytes.resize(expected + 1);  // one more byte, so that a file that grew is seen to go on
+  std::size_t have = 0;
+  while (true) {
+    if (have == bytes.size()) {
+      bytes.resize(bytes.size() * 2);
+    }
+    const ::ssize_t got = ::read(descriptor, bytes.data() + have, bytes.size() - have);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got > 0) {
+      have += static_cast<std::size_t>(got);
+    }
+    // A regular file gives less than was asked for only at its end.
+    if (got <= 0 || (regular && have < bytes.size())) {
+      ::close(descriptor);
+      bytes.resize(have);
+      return got >= 0;
+    }
+  }
 }
 
 }  // namespace
@@ -184,6 +223,14 @@ std::optional<StringTable> FileLocalizations::stringTable(const fs::path& file) 
     return std::nullopt;
   }
   return readStringTable(*bytes);
+}
+
+bool FileLocalizations::readStrings(const fs::path& file, FlatStringTable& table) const {
+  if (!readWhole(file, table.bytes())) {
+    table.clear();
+    return false;
+  }
+  return readStringsInto(table);
 }
 
 }  // namespace velmora::desktop

@@ -30,6 +30,7 @@ class FileLocalizations final : public Localizations {
       const std::filesystem::path& folder,
       const std::function<bool(const std::filesystem::path&, bool isFolder)>& visit) const override;
   std::optional<StringTable> stringTable(const std::filesystem::path& file) const override;
+  bool readStrings(const std::filesystem::path& file, FlatStringTable& table) const override;
 
  private:
   mutable std::mutex mutex_;

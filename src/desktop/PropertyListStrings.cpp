@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 
+#include "desktop/FlatPlistStrings.h"
 #include "desktop/PlistCheck.h"
 #include "desktop/TextStrings.h"
 
@@ -98,14 +99,39 @@ std::optional<StringTable> readXmlStrings(std::string_view bytes) {
   return tableOf(root);
 }
 
-std::optional<StringTable> readStringTable(std::string_view bytes) {
+bool readStringsInto(FlatStringTable& table) {
+  const std::string_view bytes = table.bytes();
+  std::optional<StringTable> general;
   if (bytes.substr(0, binaryMagic.size()) == binaryMagic) {
-    return readBinaryStrings(bytes);
+    if (readFlatBinaryStrings(table)) {
+      return true;
+    }
+    general = readBinaryStrings(bytes);
+  } else if (looksLikeXml(bytes)) {
+    if (readFlatXmlStrings(table)) {
+      return true;
+    }
+    general = readXmlStrings(bytes);
+  } else {
+    return readTextStringsInto(table);
   }
-  if (looksLikeXml(bytes)) {
-    return readXmlStrings(bytes);
+  table.clear();
+  if (!general) {
+    return false;
   }
-  return readTextStrings(bytes);
+  for (const auto& [key, value] : *general) {
+    table.set(table.keep(key), table.keep(value));
+  }
+  return true;
+}
+
+std::optional<StringTable> readStringTable(std::string_view bytes) {
+  FlatStringTable table;
+  table.bytes().assign(bytes);
+  if (!readStringsInto(table)) {
+    return std::nullopt;
+  }
+  return toStringTable(table);
 }
 
 }  // namespace velmora::desktop

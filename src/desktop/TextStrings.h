@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/FlatStringTable.h"
 #include "platform/Localizations.h"
 
 namespace velmora::desktop {
@@ -14,10 +15,13 @@ namespace velmora::desktop {
 // whole gives nothing, never part of it.
 std::optional<StringTable> readTextStrings(std::string_view bytes);
 
-// The bytes as UTF-8: a UTF-8 mark dropped, UTF-16 with its mark converted; absent when they are
-// not valid text in that encoding.
-std::optional<std::string> utf8Text(std::string_view bytes);
+// The same from the table's own bytes, which it rewrites in place: false, and the table empty,
+// when they cannot be read whole.
+bool readTextStringsInto(FlatStringTable& table);
 
 bool isValidUtf8(std::string_view text);
+
+// Copies a flat table's entries into a table of its own.
+StringTable toStringTable(const FlatStringTable& table);
 
 }  // namespace velmora::desktop

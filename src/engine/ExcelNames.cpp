@@ -4,13 +4,20 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <unicode/normalizer2.h>
+
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "engine/Accessibility.h"
 #include "engine/Ribbon.h"
+#include "engine/SpellingList.h"
 #include "engine/UnicodeText.h"
 #include "tables/Shortcuts.h"
 
@@ -47,9 +54,165 @@ bool isTrimmedSpace(UChar32 c) {
   return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR;
 }
 
-// Counts of British spellings under one local spelling.
-using Counts = std::unordered_map<std::string, int>;
-using Tally = std::unordered_map<std::string, Counts>;
+// The wanted names in composed form, looked up by view: every spelling of every British text
+// of the bundle is looked up here.
+class WantedNames {
+ public:
+  explicit WantedNames(const std::set<std::string>& names) {
+    names_.reserve(names.size());  // the table holds views of these strings: they must not move
+    for (const std::string& name : names) {
+      names_.push_back(composed(name));
+    }
+    for (const std::string& name : names_) {
+      table_.set(name, name);
+      seen_.set(signature(name));
+    }
+  }
+  // The one stored copy of the name equal to the text: equal names give the same address.
+  std::optional<std::string_view> find(std::string_view text) const {
+    if (!seen_.test(signature(text))) {
+      return std::nullopt;  // most texts are no name: their length and three bytes tell
+    }
+    return table_.find(text);
+  }
+
+ private:
+  static std::size_t signature(std::string_view text) {
+    if (text.empty()) {
+      return 0;
+    }
+    const auto byte = [&](std::size_t i) {
+      return static_cast<std::uint64_t>(static_cast<std::uint8_t>(text[i]));
+    };
+    const std::uint64_t mixed =
+        (text.size() | byte(0) << 16 | byte(text.size() / 2) << 24 | byte(text.size() - 1) << 32) *
+        0x9E3779B97F4A7C15ULL;
+    return static_cast<std::size_t>(mixed >> 48);
+  }
+
+  std::vector<std::string> names_;
+  FlatStringTable table_;
+  std::bitset<1 << 16> seen_;
+};
+
+// Counts of British spellings (wanted names) under one local spelling; a local spelling stands
+// for one or two names nearly always, so a list beats a table.
+using Counts = std::vector<std::pair<std::string_view, int>>;
+
+// Local spellings and their counts, found by open addressing: every pair of a wanted name looks
+// its local spellings up here.
+class Tally {
+ public:
+  // The counts of the spelling; new and empty the first time.
+  Counts& operator[](std::string_view spelling) {
+    if ((entries_.size() + 1) * 2 > slots_.size()) {
+      grow();
+    }
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = TextHash{}(spelling)&mask;; slot = (slot + 1) & mask) {
+      const std::uint32_t index = slots_[slot];
+      if (index == empty) {
+        slots_[slot] = static_cast<std::uint32_t>(entries_.size());
+        return entries_.emplace_back(std::string(spelling), Counts{}).second;
+      }
+      if (entries_[index].first == spelling) {
+        return entries_[index].second;
+      }
+    }
+  }
+  bool contains(std::string_view spelling) const {
+    if (slots_.empty()) {
+      return false;
+    }
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = TextHash{}(spelling)&mask;; slot = (slot + 1) & mask) {
+      const std::uint32_t index = slots_[slot];
+      if (index == empty) {
+        return false;
+      }
+      if (entries_[index].first == spelling) {
+        return true;
+      }
+    }
+  }
+  const std::vector<std::pair<std::string, Counts>>& entries() const { return entries_; }
+
+ private:
+  static constexpr std::uint32_t empty = 0xFFFFFFFF;
+
+  void grow() {
+    slots_.assign(std::max<std::size_t>(64, slots_.size() * 2), empty);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t index = 0; index < entries_.size(); ++index) {
+      std::size_t slot = TextHash{}(entries_[index].first) & mask;
+      while (slots_[slot] != empty) {
+        slot = (slot + 1) & mask;
+      }
+      slots_[slot] = static_cast<std::uint32_t>(index);
+    }
+  }
+
+  std::vector<std::uint32_t> slots_;
+  std::vector<std::pair<std::string, Counts>> entries_;
+};
+
+// What a byte means to the spellings: nothing, the end of the main part ("|"), or a mark that
+// the cleaning changes ("&", "%", a line feed, anything not ASCII).
+enum class ByteKind : std::uint8_t { plain, bar, mark };
+constexpr std::array<ByteKind, 256> byteKinds = [] {
+  std::array<ByteKind, 256> kinds{};
+  for (std::size_t c = 0x80; c < 256; ++c) {
+    kinds[c] = ByteKind::mark;
+  }
+  kinds['|'] = ByteKind::bar;
+  kinds['&'] = kinds['%'] = kinds['\n'] = ByteKind::mark;
+  return kinds;
+}();
+
+bool isSpaceOrTab(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view trimmedAscii(std::string_view text) {
+  while (!text.empty() && isSpaceOrTab(text.front())) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && isSpaceOrTab(text.back())) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+bool isAscii(std::string_view text) {
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if ((word & 0x8080808080808080ULL) != 0) {
+      return false;
+    }
+  }
+  for (; at < text.size(); ++at) {
+    if (static_cast<std::uint8_t>(text[at]) >= 0x80) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool isComposed(std::string_view text) {
+  if (isAscii(text)) {
+    return true;
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+  if (U_FAILURE(status)) {
+    return false;
+  }
+  const bool normal = nfc->isNormalizedUTF8(
+      icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), status);
+  return U_SUCCESS(status) && normal;
+}
 
 void replaceAll(std::string& text, std::string_view from, std::string_view to) {
   for (std::size_t at = text.find(from); at != std::string::npos;
@@ -137,50 +300,16 @@ bool showsTitles(const std::filesystem::path& framework, const std::string& loca
 }
 
 std::vector<std::string> orderedByCount(const Counts& counts) {
-  std::vector<std::pair<std::string, int>> ordered(counts.begin(), counts.end());
+  Counts ordered = counts;
   std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
     return a.second != b.second ? a.second > b.second : a.first < b.first;
   });
   std::vector<std::string> names;
   names.reserve(ordered.size());
-  for (auto& [name, count] : ordered) {
-    names.push_back(std::move(name));
+  for (const auto& [name, count] : ordered) {
+    names.emplace_back(name);
   }
   return names;
-}
-
-// Counts the pairings of one string file with its British twin.
-void countPairs(const StringTable& local, const StringTable& british,
-                const std::unordered_set<std::string>& wanted, std::string_view appName,
-                Tally& alternatives, Tally& plainTally) {
-  for (const auto& [key, britishValue] : british) {
-    std::vector<std::string> britishSpellings;
-    for (std::string& spelling : spellings(britishValue, appName)) {
-      std::string name = composed(spelling);
-      if (wanted.count(name) != 0) {
-        britishSpellings.push_back(std::move(name));
-      }
-    }
-    if (britishSpellings.empty()) {
-      continue;
-    }
-    const auto localValue = local.find(key);
-    if (localValue == local.end()) {
-      continue;
-    }
-    const std::string_view beforeDouble =
-        std::string_view(britishValue).substr(0, britishValue.find("||"));
-    Tally& tally = beforeDouble.find('|') != std::string_view::npos ? alternatives : plainTally;
-    for (const std::string& localSpelling : spellings(localValue->second, appName)) {
-      if (localSpelling.empty()) {
-        continue;
-      }
-      Counts& counts = tally[composed(localSpelling)];
-      for (const std::string& name : britishSpellings) {
-        ++counts[name];
-      }
-    }
-  }
 }
 
 std::string extensionOf(const std::filesystem::path& path) {
@@ -189,12 +318,15 @@ std::string extensionOf(const std::filesystem::path& path) {
 
 }  // namespace
 
-// One pass over the text, without a list of its scalars: plain() runs on every text of every
-// string file of the bundle.
-std::string plain(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t keptEnd = 0;  // the end of the last scalar that is not a space
+// plain(), appended to `out`, in one pass without a list of the text's scalars: it runs on every
+// text of every string file of the bundle.
+void appendPlain(std::string& out, std::string_view text) {
+  if (isAscii(text)) {
+    out.append(trimmedAscii(text));  // nothing invisible, no other space
+    return;
+  }
+  const std::size_t start = out.size();
+  std::size_t keptEnd = start;  // the end of the last scalar that is not a space
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   const auto length = static_cast<int32_t>(text.size());
   int32_t i = 0;
@@ -206,7 +338,7 @@ std::string plain(std::string_view text) {
       continue;
     }
     const bool space = c < 0x80 ? c == ' ' || c == '\t' : c == 0xA0 || isTrimmedSpace(c);
-    if (space && out.empty()) {
+    if (space && out.size() == start) {
       continue;  // leading
     }
     if (c == 0xA0) {
@@ -219,6 +351,12 @@ std::string plain(std::string_view text) {
     }
   }
   out.resize(keptEnd);
+}
+
+std::string plain(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  appendPlain(out, text);
   return out;
 }
 
@@ -247,6 +385,150 @@ std::vector<std::string> spellings(std::string_view text, std::string_view appNa
   }
   return out;
 }
+
+// The common texts take no allocation and no expression.
+void composedSpellings(std::string_view text, std::string_view appName, SpellingList& out) {
+  out.clear();
+  std::size_t mainEnd = text.size();
+  bool marked = false;
+  // Eight bytes at a time while none is a bar or a mark; then byte by byte.
+  constexpr std::uint64_t ones = 0x0101010101010101ULL;
+  constexpr std::uint64_t highs = 0x8080808080808080ULL;
+  const auto has = [&](std::uint64_t word, char c) {
+    const std::uint64_t v = word ^ (ones * static_cast<std::uint8_t>(c));
+    return (v - ones) & ~v & highs;
+  };
+  std::size_t start = 0;
+  for (; start + 8 <= text.size(); start += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + start, sizeof word);
+    if (((word & highs) | has(word, '&') | has(word, '%') | has(word, '\n') | has(word, '|')) !=
+        0) {
+      break;
+    }
+  }
+  for (std::size_t i = start; i < text.size(); ++i) {
+    const ByteKind kind = byteKinds[static_cast<std::uint8_t>(text[i])];
+    if (kind == ByteKind::bar) {
+      mainEnd = i;
+      break;
+    }
+    marked = marked || kind == ByteKind::mark;
+  }
+  const std::string_view main = text.substr(0, mainEnd);
+  if (!marked) {
+    // ASCII without marks: the plain form only trims spaces and tabs, and is composed already.
+    const std::string_view clean = trimmedAscii(main);
+    out.addOutside(clean);
+    if (clean.ends_with("...")) {
+      out.addOutside(trimmedAscii(clean.substr(0, clean.size() - 3)));
+    }
+    return;
+  }
+  if (main.find("(&") != std::string_view::npos) {
+    for (const std::string& spelling : spellings(text, appName)) {
+      out.addCopy(composed(spelling));
+    }
+    return;
+  }
+  // As cleaned(): "&&" is one ampersand, any other "&" goes, a line feed reads as a space, then
+  // "%@" is the application's name.
+  std::string& clean = out.scratch();
+  clean.clear();
+  const bool ampersands = main.find('&') != std::string_view::npos;
+  for (std::size_t i = 0; i < main.size(); ++i) {
+    const char c = main[i];
+    if (ampersands && c == '&') {
+      if (i + 1 < main.size() && main[i + 1] == '&') {
+        clean.push_back('&');
+        ++i;
+      }
+    } else if (ampersands && c == '\0') {
+      clean.push_back('&');  // the placeholder of "&&" turns every NUL into an ampersand
+    } else {
+      clean.push_back(c == '\n' ? ' ' : c);
+    }
+  }
+  if (clean.find("%@") != std::string::npos) {
+    replaceAll(clean, "%@", appName);
+  }
+  out.addPlain(clean);
+  const std::string_view first = out[0];
+  for (std::string_view ellipsis : {std::string_view("..."), std::string_view("\u2026")}) {
+    if (first.ends_with(ellipsis)) {
+      std::string& shortened = out.second();
+      shortened.assign(first.substr(0, first.size() - ellipsis.size()));
+      out.addPlain(shortened);
+      break;
+    }
+  }
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (!isComposed(out[i])) {
+      std::vector<std::string> all;
+      for (std::size_t j = 0; j < out.size(); ++j) {
+        all.push_back(composed(out[j]));
+      }
+      out.clear();
+      for (const std::string& spelling : all) {
+        out.addCopy(spelling);
+      }
+      return;
+    }
+  }
+}
+
+namespace {
+
+// Room for the spellings of one pair, reused from pair to pair.
+struct PairRoom {
+  SpellingList british;
+  SpellingList local;
+  std::vector<std::string_view> names;
+};
+
+// Counts the pairings of one string file with its British twin.
+void countPairs(const FlatStringTable& local, const FlatStringTable& british,
+                const WantedNames& wanted, std::string_view appName, Tally& alternatives,
+                Tally& plainTally, PairRoom& room) {
+  for (const auto& [key, britishValue] : british.entries()) {
+    composedSpellings(britishValue, appName, room.british);
+    room.names.clear();
+    for (std::size_t i = 0; i < room.british.size(); ++i) {
+      if (const auto found = wanted.find(room.british[i])) {
+        room.names.push_back(*found);
+      }
+    }
+    if (room.names.empty()) {
+      continue;
+    }
+    const auto localValue = local.find(key);
+    if (!localValue) {
+      continue;
+    }
+    const std::string_view beforeDouble = britishValue.substr(0, britishValue.find("||"));
+    Tally& tally = beforeDouble.find('|') != std::string_view::npos ? alternatives : plainTally;
+    composedSpellings(*localValue, appName, room.local);
+    for (std::size_t i = 0; i < room.local.size(); ++i) {
+      const std::string_view localSpelling = room.local[i];
+      if (localSpelling.empty()) {
+        continue;
+      }
+      Counts& counts = tally[localSpelling];
+      for (const std::string_view name : room.names) {
+        const auto counted = std::find_if(counts.begin(), counts.end(), [&](const auto& count) {
+          return count.first.data() == name.data();
+        });
+        if (counted == counts.end()) {
+          counts.emplace_back(name, 1);
+        } else {
+          ++counted->second;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
 
 StringTable strings(const std::optional<std::filesystem::path>& file,
                     const Localizations& localizations) {
@@ -284,16 +566,16 @@ std::vector<std::string> languages(const std::filesystem::path& bundle,
 NameMap names(const std::vector<std::string>& languages, const std::filesystem::path& bundle,
               const std::set<std::string>& wanted, std::string_view appName,
               const Localizations& localizations) {
-  std::unordered_set<std::string> wantedNames;
-  for (const std::string& name : wanted) {
-    wantedNames.insert(composed(name));
-  }
+  const WantedNames wantedNames(wanted);
   auto isLanguage = [&](const std::filesystem::path& folder) {
     const std::string stem = folder.stem().string();
     return std::find(languages.begin(), languages.end(), stem) != languages.end();
   };
   Tally alternatives;
   Tally plainTally;
+  FlatStringTable local;
+  FlatStringTable british;
+  PairRoom room;
   localizations.walk(bundle, [&](const std::filesystem::path& item, bool) {
     if (extensionOf(item) == ".lproj") {
       return isLanguage(item);
@@ -302,17 +584,19 @@ NameMap names(const std::vector<std::string>& languages, const std::filesystem::
     if (extensionOf(item) != ".strings" || extensionOf(folder) != ".lproj") {
       return true;
     }
-    const StringTable local = strings(item, localizations);
-    const StringTable british =
-        strings(folder.parent_path() / britishFolder / item.filename(), localizations);
-    countPairs(local, british, wantedNames, appName, alternatives, plainTally);
+    localizations.readStrings(item, local);
+    localizations.readStrings(folder.parent_path() / britishFolder / item.filename(), british);
+    countPairs(local, british, wantedNames, appName, alternatives, plainTally, room);
     return true;
   });
-  for (auto& [spelling, counts] : plainTally) {
-    alternatives.insert_or_assign(spelling, std::move(counts));
-  }
+  // A spelling counted from a plain value keeps only its plain counts.
   NameMap map;
-  for (const auto& [spelling, counts] : alternatives) {
+  for (const auto& [spelling, counts] : alternatives.entries()) {
+    if (!plainTally.contains(spelling)) {
+      map.emplace(spelling, orderedByCount(counts));
+    }
+  }
+  for (const auto& [spelling, counts] : plainTally.entries()) {
     map.emplace(spelling, orderedByCount(counts));
   }
   return map;

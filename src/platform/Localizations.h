@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/FlatStringTable.h"
+
 namespace velmora {
 
 // The text values of a property-list dictionary, by key.
@@ -43,6 +45,10 @@ class Localizations {
   // The text values of a ".strings" property-list file; absent when the file is missing,
   // unreadable or holds no dictionary. Values of other types are left out.
   virtual std::optional<StringTable> stringTable(const std::filesystem::path& file) const = 0;
+  // The same into a table that the caller reuses from file to file, so that reading many files
+  // allocates next to nothing: false, and the table empty, when the file is missing, unreadable or
+  // holds no dictionary. By default a copy of `stringTable`.
+  virtual bool readStrings(const std::filesystem::path& file, FlatStringTable& table) const;
 };
 
 }  // namespace velmora

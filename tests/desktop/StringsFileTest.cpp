@@ -3,10 +3,18 @@
 #include <fstream>
 #include <string>
 
+#include <plist/plist.h>
+
+#include <cstdlib>
+#include <iterator>
+
 #include "desktop/FileLocalizations.h"
+#include "desktop/FlatPlistStrings.h"
 #include "desktop/PropertyListStrings.h"
 #include "desktop/TextStrings.h"
+#include "desktop/sim/ExampleBundle.h"
 #include "support/NulKeyPlist.h"
+#include "support/ReferenceTextStrings.h"
 #include "support/TemporaryFolder.h"
 
 namespace velmora::desktop {
@@ -108,6 +116,169 @@ TEST(PropertyListStrings, ABinaryDictionaryWithANulInAKeyIsUnreadable) {
   EXPECT_EQ(readStringTable(bytes), std::nullopt);
 }
 
+enum class Form { text, xml, binary };
+
+Form formOf(std::string_view bytes) {
+  if (bytes.starts_with("bplist00")) {
+    return Form::binary;
+  }
+  return bytes.find("<plist") != std::string_view::npos ? Form::xml : Form::text;
+}
+
+// What the general reader of the form gives: libplist for XML and binary, the first, plain
+// reader for text.
+std::optional<StringTable> generalTable(std::string_view bytes) {
+  switch (formOf(bytes)) {
+    case Form::binary:
+      return readBinaryStrings(bytes);
+    case Form::xml:
+      return readXmlStrings(bytes);
+    default:
+      return testing::referenceTextStrings(bytes);
+  }
+}
+
+// The flat reader of the form alone: absent when it leaves the file to the general reader.
+std::optional<StringTable> flatTable(std::string_view bytes) {
+  FlatStringTable table;
+  table.bytes().assign(bytes);
+  bool taken = false;
+  switch (formOf(bytes)) {
+    case Form::binary:
+      taken = readFlatBinaryStrings(table);
+      break;
+    case Form::xml:
+      taken = readFlatXmlStrings(table);
+      break;
+    default:
+      taken = readTextStringsInto(table);
+  }
+  return taken ? std::optional(toStringTable(table)) : std::nullopt;
+}
+
+// Every string file of the example bundles, in every form Office writes, is read by the flat
+// readers themselves, into the table the general readers give.
+TEST(FlatStrings, ReadEveryExampleFileAsTheGeneralReadersDo) {
+  testing::TemporaryFolder folder;
+  std::map<Form, int> taken;
+  for (OfficeApp app : {OfficeApp::excel, OfficeApp::word, OfficeApp::powerPoint}) {
+    const auto bundle = writeExampleBundle(app, folder.path() / std::string(appName(app)));
+    for (const auto& item : std::filesystem::recursive_directory_iterator(bundle)) {
+      if (item.path().extension() != ".strings") {
+        continue;
+      }
+      std::ifstream in(item.path(), std::ios::binary);
+      const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      const auto general = generalTable(bytes);
+      ASSERT_TRUE(general) << item.path();
+      EXPECT_EQ(flatTable(bytes), general) << item.path();
+      EXPECT_EQ(readStringTable(bytes), general) << item.path();
+      FileLocalizations localizations;
+      FlatStringTable table;
+      ASSERT_TRUE(localizations.readStrings(item.path(), table)) << item.path();
+      EXPECT_EQ(toStringTable(table), *general) << item.path();
+      ++taken[formOf(bytes)];
+    }
+  }
+  EXPECT_GT(taken[Form::text], 0);
+  EXPECT_GT(taken[Form::xml], 0);
+  EXPECT_GT(taken[Form::binary], 0);
+}
+
+std::string binaryOf(plist_t root) {
+  char* bytes = nullptr;
+  std::uint32_t length = 0;
+  plist_to_bin(root, &bytes, &length);
+  std::string out(bytes, length);
+  std::free(bytes);
+  plist_free(root);
+  return out;
+}
+
+plist_t dictionaryOf(const std::vector<std::pair<std::string, plist_t>>& items) {
+  plist_t dictionary = plist_new_dict();
+  for (const auto& [key, value] : items) {
+    plist_dict_set_item(dictionary, key.c_str(), value);
+  }
+  return dictionary;
+}
+
+// Files of other shapes are left to libplist, and so read as before: the flat readers take only
+// what they read exactly as it does.
+TEST(FlatStrings, LeaveOtherShapesToTheGeneralReader) {
+  const std::string head = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>";
+  const std::string tail = "</dict></plist>";
+  struct Case {
+    std::string name;
+    std::string bytes;
+    bool flat;  // whether the flat reader takes it
+  };
+  const std::vector<Case> cases{
+      {"entities", head + "<key>a&lt;</key><string>&amp;&gt;&quot;&apos;</string>" + tail, true},
+      {"equal keys", head + "<key>a</key><string>1</string><key>a</key><string>2</string>" + tail,
+       true},
+      {"empty dictionary", head + tail, true},
+      {"empty dictionary element", "<plist version=\"1.0\">\n<dict/>\n</plist>\n", true},
+      {"white space in texts", head + "<key> a </key>\n<string>\r\n x\t</string>" + tail, true},
+      {"a mark and a comment", "\xEF\xBB\xBF<!-- c --><plist><dict></dict></plist>", true},
+      {"numeric entity", head + "<key>a</key><string>&#65;&#x42;</string>" + tail, false},
+      {"unknown entity", head + "<key>a</key><string>&ampx;</string>" + tail, false},
+      {"CDATA", head + "<key>a</key><string><![CDATA[<b>]]></string>" + tail, false},
+      {"comment in a text", head + "<key>a</key><string>x<!-- y -->z</string>" + tail, false},
+      {"integer value",
+       head + "<key>a</key><integer>1</integer><key>b</key><string>2</string>" + tail, false},
+      {"empty string element", head + "<key>a</key><string/>" + tail, false},
+      {"equal keys, the last no text",
+       head + "<key>a</key><string>1</string><key>a</key><integer>2</integer>" + tail, false},
+      {"nested dictionary", head + "<key>a</key><dict><key>b</key><string>c</string></dict>" + tail,
+       false},
+      {"trailing text", head + tail + "x", false},
+      {"array", "<plist><array><string>a</string></array></plist>", false},
+      {"binary texts",
+       binaryOf(dictionaryOf({{"a", plist_new_string("Fett")}, {"b", plist_new_string("Für")}})),
+       true},
+      {"binary with an integer",
+       binaryOf(dictionaryOf({{"a", plist_new_string("x")}, {"n", plist_new_uint(3)}})), false},
+      {"binary with a nested dictionary",
+       binaryOf(dictionaryOf({{"a", dictionaryOf({{"b", plist_new_string("c")}})}})), false},
+      {"binary emoji", binaryOf(dictionaryOf({{"a", plist_new_string("\xF0\x9F\x98\x80")}})),
+       false},
+      {"binary with a NUL in a key", testing::nulKeyPlist(), false},
+      {"binary cut short", binaryOf(dictionaryOf({{"a", plist_new_string("x")}})).substr(0, 20),
+       false},
+  };
+  for (const Case& c : cases) {
+    const auto general =
+        formOf(c.bytes) == Form::binary ? readBinaryStrings(c.bytes) : readXmlStrings(c.bytes);
+    EXPECT_EQ(readStringTable(c.bytes), general) << c.name;
+    const auto flat = flatTable(c.bytes);
+    EXPECT_EQ(flat.has_value(), c.flat) << c.name;
+    if (flat) {
+      EXPECT_EQ(flat, general) << c.name;
+    }
+  }
+}
+
+TEST(FlatStringTable, KeepsTheLastValueOfAKeyAndIsReusedAfterClearing) {
+  FlatStringTable table;
+  for (int round = 0; round < 2; ++round) {
+    table.clear();
+    EXPECT_TRUE(table.empty());
+    EXPECT_EQ(table.find("k0"), std::nullopt);
+    for (int i = 0; i < 3000; ++i) {  // enough to grow the index and fill several blocks
+      const std::string key = "k" + std::to_string(i);
+      table.set(table.keep(key), table.keep(std::string(40, 'a' + static_cast<char>(i % 26))));
+    }
+    table.set("k7", "seven");
+    ASSERT_EQ(table.size(), 3000U);
+    EXPECT_EQ(table.find("k7"), "seven");
+    EXPECT_EQ(table.find("k2999"), std::string(40, 'a' + 2999 % 26));
+    EXPECT_EQ(table.find("k3000"), std::nullopt);
+    EXPECT_EQ(table.entries()[0].key, "k0");
+    EXPECT_EQ(table.entries()[7].value, "seven");
+  }
+}
+
 TEST(FileLocalizations, FindsLocalisationsResourcesAndTheUsersChoice) {
   testing::TemporaryFolder folder;
   const auto framework = folder.path() / "mso40ui.framework";
@@ -127,6 +298,11 @@ TEST(FileLocalizations, FindsLocalisationsResourcesAndTheUsersChoice) {
   EXPECT_EQ(localizations.stringTable(framework / "Resources/de.lproj/tbbtn.strings"),
             (StringTable{{"a", "Start"}}));
   EXPECT_EQ(localizations.stringTable(framework / "absent.strings"), std::nullopt);
+  FlatStringTable table;
+  table.set("left", "over");
+  EXPECT_FALSE(localizations.readStrings(framework / "absent.strings", table));
+  EXPECT_TRUE(table.empty());
+  EXPECT_FALSE(localizations.readStrings(framework / "Resources", table));
 
   const std::vector<std::pair<std::string, std::vector<std::string>>> choices{
       {"de-CH", {"de"}},    {"de", {"de"}},    {"en-US", {"en"}},    {"en-GB", {"en_GB"}},

@@ -11,6 +11,8 @@
 #include "desktop/sim/SimulatedAccessibility.h"
 #include "desktop/sim/SimulatedWorkspace.h"
 #include "engine/OfficeApp.h"
+#include "engine/SpellingList.h"
+#include "engine/UnicodeText.h"
 #include "support/HandMadeBundle.h"
 #include "support/SimulatedOffice.h"
 #include "support/TemporaryFolder.h"
@@ -50,6 +52,63 @@ TEST(ExcelNamesSpellings, FollowOfficesMarks) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ExcelNames::spellings(c.text, c.appName), c.expected) << c.text;
+  }
+}
+
+// The spellings that the map is built from come through a reader that makes no string per text;
+// they must be those of spellings(), composed, whatever marks a text holds.
+TEST(ExcelNamesSpellings, TheMapsSpellingsAreTheComposedSpellings) {
+  const std::vector<std::string> texts{"Fett",
+                                       "  Fett\t",
+                                       "Fett...",
+                                       "Fett ...",
+                                       "...",
+                                       " ... ",
+                                       "&Fett",
+                                       "Suchen && Auswählen",
+                                       "&&&A",
+                                       "a&",
+                                       "&",
+                                       "%@-Hilfe",
+                                       "100%",
+                                       "%",
+                                       "%@",
+                                       "Zellen formatieren...",
+                                       "Weitere Farben …",
+                                       "Füllbereich (&F)",
+                                       "開く(&O)...",
+                                       "(&",
+                                       "Zentriert|Zentrieren",
+                                       "Schriftfarbe||Ändert",
+                                       "|",
+                                       "Schrift\nFarbe",
+                                       "\n",
+                                       "\u200e Links\u00a0",
+                                       "",
+                                       std::string("a\0b&c", 5),
+                                       std::string("a\0b", 3),
+                                       "Cafe\u0301",
+                                       "Cafe\u0301...",
+                                       "A\u2028B",
+                                       "\u3000Mitte\u3000",
+                                       "Ein sehr langer Text ohne jede Marke, aber mit Länge",
+                                       "Ein sehr langer Text ohne jede Marke und ohne Umlaut......",
+                                       "x|&y",
+                                       "Tab\tmitte"};
+  ExcelNames::SpellingList list;
+  for (const std::string& text : texts) {
+    for (const char* appName : {"Excel", "Word"}) {
+      Names expected;
+      for (const std::string& spelling : ExcelNames::spellings(text, appName)) {
+        expected.push_back(composed(spelling));
+      }
+      ExcelNames::composedSpellings(text, appName, list);
+      Names got;
+      for (std::size_t i = 0; i < list.size(); ++i) {
+        got.emplace_back(list[i]);
+      }
+      EXPECT_EQ(got, expected) << text;
+    }
   }
 }
 
