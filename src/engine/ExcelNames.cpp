@@ -6,6 +6,10 @@
 
 #include <unicode/normalizer2.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <bitset>
@@ -168,6 +172,19 @@ constexpr std::array<ByteKind, 256> byteKinds = [] {
   kinds['&'] = kinds['%'] = kinds['\n'] = ByteKind::mark;
   return kinds;
 }();
+
+#if defined(__SSE2__)
+// Whether sixteen bytes hold no bar and no mark.
+bool isCleanBlock(const char* at) {
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('&')),
+                                                  _mm_cmpeq_epi8(block, _mm_set1_epi8('%'))),
+                                     _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')),
+                                                  _mm_cmpeq_epi8(block, _mm_set1_epi8('|'))));
+  // A byte of 0x80 or more has its high bit set, which the mask takes as it is.
+  return (_mm_movemask_epi8(marks) | _mm_movemask_epi8(block)) == 0;
+}
+#endif
 
 bool isSpaceOrTab(char c) {
   return c == ' ' || c == '\t';
@@ -398,8 +415,21 @@ void composedSpellings(std::string_view text, std::string_view appName, Spelling
     const std::uint64_t v = word ^ (ones * static_cast<std::uint8_t>(c));
     return (v - ones) & ~v & highs;
   };
-  std::size_t start = 0;
-  for (; start + 8 <= text.size(); start += 8) {
+  std::size_t start = 0;  // the bytes before it hold no bar and no mark
+  bool spotless = false;  // no byte holds one
+#if defined(__SSE2__)
+  if (text.size() >= 16) {
+    // Sixteen bytes at a time, the last sixteen read at once, overlapping.
+    while (start + 16 <= text.size() && isCleanBlock(text.data() + start)) {
+      start += 16;
+    }
+    if (start + 16 > text.size()) {
+      spotless = start == text.size() || isCleanBlock(text.data() + text.size() - 16);
+      start = spotless ? text.size() : text.size() - 16;
+    }
+  }
+#endif
+  for (; !spotless && start + 8 <= text.size(); start += 8) {
     std::uint64_t word = 0;
     std::memcpy(&word, text.data() + start, sizeof word);
     if (((word & highs) | has(word, '&') | has(word, '%') | has(word, '\n') | has(word, '|')) !=
@@ -407,7 +437,7 @@ void composedSpellings(std::string_view text, std::string_view appName, Spelling
       break;
     }
   }
-  for (std::size_t i = start; i < text.size(); ++i) {
+  for (std::size_t i = start; !spotless && i < text.size(); ++i) {
     const ByteKind kind = byteKinds[static_cast<std::uint8_t>(text[i])];
     if (kind == ByteKind::bar) {
       mainEnd = i;

@@ -94,7 +94,16 @@ TEST(ExcelNamesSpellings, TheMapsSpellingsAreTheComposedSpellings) {
                                        "Ein sehr langer Text ohne jede Marke, aber mit Länge",
                                        "Ein sehr langer Text ohne jede Marke und ohne Umlaut......",
                                        "x|&y",
-                                       "Tab\tmitte"};
+                                       "Tab\tmitte",
+                                       "Sechzehn Zeichen",
+                                       "0123456789abcdef0123456789abcdef",
+                                       "0123456789abcdef0123456789abcde&",
+                                       "Ein langer Text mit einer &Marke in der Mitte und danach",
+                                       "&Ein langer Text am Anfang markiert",
+                                       "Ein langer Text | mit Alternative danach und noch mehr",
+                                       "Ein langer Text mit 100% darin...",
+                                       "Ein langer Text, der mit einer Zeile\nweitergeht",
+                                       "   Ein langer Text mit Leerraum...   "};
   ExcelNames::SpellingList list;
   for (const std::string& text : texts) {
     for (const char* appName : {"Excel", "Word"}) {
