@@ -27,11 +27,6 @@ bool isInvisible(UChar32 c) {
   return c == 0x200B || c == 0x200E || c == 0x200F || c == 0x2068 || c == 0x2069;
 }
 
-// Unicode space separators and the tab; line breaks are not trimmed.
-bool isTrimmedSpace(UChar32 c) {
-  return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR;
-}
-
 // What a byte means to the spellings: nothing, the end of the main part ("|"), or a mark that
 // the cleaning changes ("&", "%", a line feed, anything not ASCII).
 enum class ByteKind : std::uint8_t { plain, bar, mark };
@@ -70,23 +65,6 @@ std::string_view trimmedAscii(std::string_view text) {
     text.remove_suffix(1);
   }
   return text;
-}
-
-bool isAscii(std::string_view text) {
-  std::size_t at = 0;
-  for (; at + 8 <= text.size(); at += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + at, sizeof word);
-    if ((word & 0x8080808080808080ULL) != 0) {
-      return false;
-    }
-  }
-  for (; at < text.size(); ++at) {
-    if (static_cast<std::uint8_t>(text[at]) >= 0x80) {
-      return false;
-    }
-  }
-  return true;
 }
 
 bool isComposed(std::string_view text) {

@@ -9,19 +9,33 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace velmora {
-namespace {
 
 bool isAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if ((word & 0x8080808080808080ULL) != 0) {
+      return false;
+    }
+  }
+  for (; at < text.size(); ++at) {
+    if (static_cast<std::uint8_t>(text[at]) >= 0x80) {
+      return false;
+    }
+  }
+  return true;
 }
 
 bool isTrimmedSpace(UChar32 c) {
   return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR;
 }
+
+namespace {
 
 bool isLetterOrNumber(UChar32 c) {
   return u_hasBinaryProperty(c, UCHAR_ALPHABETIC) ||

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unicode/umachine.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -12,6 +14,12 @@ namespace velmora {
 std::string composed(std::string_view utf8);
 
 bool sameText(std::string_view a, std::string_view b);
+
+// Whether every byte of the text is ASCII; names nearly always are, and spare ICU then.
+bool isAscii(std::string_view text);
+
+// Unicode space separators and the tab, which trimming takes off; line breaks are not trimmed.
+bool isTrimmedSpace(UChar32 c);
 
 // The text without Unicode space separators and tabs at either end; line breaks stay.
 std::string trimmedSpaces(std::string_view utf8);
