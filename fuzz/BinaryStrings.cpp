@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   table.setBytes(bytes);
   const bool taken = velmora::desktop::readFlatBinaryStrings(table);
   const auto general = velmora::desktop::readBinaryStrings(bytes);
-  if (taken && (!general || velmora::desktop::toStringTable(table) != *general)) {
+  if (taken && (!general || velmora::toStringTable(table) != *general)) {
     __builtin_trap();
   }
   if (bytes.starts_with("bplist00") && velmora::desktop::readStringTable(bytes) != general) {

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   table.setBytes(bytes);
   const bool taken = velmora::desktop::readFlatXmlStrings(table);
   const auto general = velmora::desktop::readXmlStrings(bytes);
-  if (taken && (!general || velmora::desktop::toStringTable(table) != *general)) {
+  if (taken && (!general || velmora::toStringTable(table) != *general)) {
     __builtin_trap();
   }
   return 0;

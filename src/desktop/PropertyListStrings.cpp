@@ -119,19 +119,12 @@ bool readStringsInto(FlatStringTable& table) {
   if (!general) {
     return false;
   }
-  for (const auto& [key, value] : *general) {
-    table.set(table.keep(key), table.keep(value));
-  }
+  keepAll(table, *general);
   return true;
 }
 
 std::optional<StringTable> readStringTable(std::string_view bytes) {
-  FlatStringTable table;
-  table.setBytes(bytes);
-  if (!readStringsInto(table)) {
-    return std::nullopt;
-  }
-  return toStringTable(table);
+  return stringTableBy(readStringsInto, bytes);
 }
 
 }  // namespace velmora::desktop

@@ -441,22 +441,17 @@ bool readTextStringsInto(FlatStringTable& table) {
   return true;
 }
 
-StringTable toStringTable(const FlatStringTable& table) {
-  StringTable out;
-  out.reserve(table.size());
-  for (const auto& [key, value] : table.entries()) {
-    out.emplace(key, value);
-  }
-  return out;
-}
-
-std::optional<StringTable> readTextStrings(std::string_view bytes) {
+std::optional<StringTable> stringTableBy(bool (*read)(FlatStringTable&), std::string_view bytes) {
   FlatStringTable table;
   table.setBytes(bytes);
-  if (!readTextStringsInto(table)) {
+  if (!read(table)) {
     return std::nullopt;
   }
   return toStringTable(table);
+}
+
+std::optional<StringTable> readTextStrings(std::string_view bytes) {
+  return stringTableBy(readTextStringsInto, bytes);
 }
 
 }  // namespace velmora::desktop

@@ -21,7 +21,8 @@ bool readTextStringsInto(FlatStringTable& table);
 
 bool isValidUtf8(std::string_view text);
 
-// Copies a flat table's entries into a table of its own.
-StringTable toStringTable(const FlatStringTable& table);
+// What a reader of a flat table's own bytes makes of `bytes`, as a table of its own; absent when
+// the reader refuses them.
+std::optional<StringTable> stringTableBy(bool (*read)(FlatStringTable&), std::string_view bytes);
 
 }  // namespace velmora::desktop

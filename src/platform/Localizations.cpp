@@ -8,10 +8,23 @@ bool Localizations::readStrings(const std::filesystem::path& file, FlatStringTab
   if (!read) {
     return false;
   }
-  for (const auto& [key, value] : *read) {
+  keepAll(table, *read);
+  return true;
+}
+
+StringTable toStringTable(const FlatStringTable& table) {
+  StringTable out;
+  out.reserve(table.size());
+  for (const auto& [key, value] : table.entries()) {
+    out.emplace(key, value);
+  }
+  return out;
+}
+
+void keepAll(FlatStringTable& table, const StringTable& strings) {
+  for (const auto& [key, value] : strings) {
     table.set(table.keep(key), table.keep(value));
   }
-  return true;
 }
 
 }  // namespace velmora

@@ -51,4 +51,9 @@ class Localizations {
   virtual bool readStrings(const std::filesystem::path& file, FlatStringTable& table) const;
 };
 
+// A flat table's entries copied into a table of their own.
+StringTable toStringTable(const FlatStringTable& table);
+// Copies every text of `strings` into the flat table, as its entries.
+void keepAll(FlatStringTable& table, const StringTable& strings);
+
 }  // namespace velmora
