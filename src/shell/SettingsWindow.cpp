@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "shell/BringForward.h"
+
 namespace velmora {
 
 SettingsWindow::SettingsWindow(SettingsServices services)
@@ -41,15 +43,7 @@ void SettingsWindow::show(Tab tab, bool takingKeyboard) {
     general_->render();
   }
   tabs_->fitWindow();
-  if (!wasOnScreen) {
-    window_->center();
-  }
-  if (takingKeyboard) {
-    services_.windows.activateIgnoringOtherApps();
-    window_->makeKeyAndOrderFront();
-  } else {
-    window_->orderFrontRegardless();
-  }
+  bringForward(*window_, services_.windows, wasOnScreen, takingKeyboard);
 }
 
 }  // namespace velmora

@@ -1,6 +1,7 @@
 #include "shell/WelcomeWindow.h"
 
 #include "engine/LetterSize.h"
+#include "shell/BringForward.h"
 #include "shell/Config.h"
 #include "shell/StartAtLogin.h"
 
@@ -191,15 +192,7 @@ void WelcomeWindow::show(Content content, bool takingKeyboard) {
 
   const bool onScreen = window_->isVisible();
   window_->fitToContent();
-  if (!onScreen) {
-    window_->center();
-  }
-  if (takingKeyboard) {
-    services_.windows.activateIgnoringOtherApps();
-    window_->makeKeyAndOrderFront();
-  } else {
-    window_->orderFrontRegardless();
-  }
+  bringForward(*window_, services_.windows, onScreen, takingKeyboard);
 }
 
 void WelcomeWindow::openSequences() {
