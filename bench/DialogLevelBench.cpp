@@ -4,21 +4,13 @@
 // Accessibility calls per build, and how many attributes of one element a build read more than
 // once (none is expected).
 #include <benchmark/benchmark.h>
-#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <string>
 
-#include "desktop/FileLocalizations.h"
-#include "desktop/InlineExecutor.h"
-#include "desktop/RecordingBeep.h"
+#include "ExcelSession.h"
 #include "desktop/SystemClock.h"
-#include "desktop/sim/ApplicationFixture.h"
-#include "desktop/sim/ExampleOffice.h"
 #include "desktop/sim/ManualClock.h"
-#include "desktop/sim/SimulatedAccessibility.h"
-#include "desktop/sim/SimulatedWorkspace.h"
-#include "engine/Session.h"
 
 namespace velmora {
 namespace {
@@ -27,31 +19,21 @@ const char* const tabs[] = {"Number", "Alignment", "Font", "Border", "Fill", "Pr
 
 // A session on the example Excel window with Format Cells in front, on the given tab.
 template <typename ClockType>
-struct FormatCellsDesk {
-  explicit FormatCellsDesk(int tab) {
-    desktop::ExampleOptions options;
-    options.dialogInFront = "Format Cells";
-    excel = desktop::ApplicationFixture::fromJson(
-                desktop::exampleOfficeFixture(OfficeApp::excel, options), clock)
-                .application;
-    accessibility.add(excel);
-    session.start(excel->process().pid, OfficeApp::excel);
+struct FormatCellsDesk : bench::ExcelSession<ClockType> {
+  explicit FormatCellsDesk(int tab) : bench::ExcelSession<ClockType>(withFormatCells()) {
+    this->start();
     if (tab > 0) {
-      session.type(std::to_string(tab + 1));
+      this->session.type(std::to_string(tab + 1));
     }
   }
-  std::optional<Level> build() { return session.dialogLevel(Ribbon{excel->applicationElement()}); }
-
-  ClockType clock;
-  desktop::SimulatedAccessibility accessibility;
-  std::shared_ptr<desktop::SimulatedApplication> excel;
-  desktop::RecordingBeep beep;
-  desktop::InlineExecutor globalQueue;
-  desktop::SimulatedWorkspace workspace{globalQueue};
-  desktop::FileLocalizations localizations;
-  Session session{SessionServices{accessibility, accessibility, clock, beep, globalQueue, workspace,
-                                  localizations},
-                  {}};
+  static desktop::ExampleOptions withFormatCells() {
+    desktop::ExampleOptions options;
+    options.dialogInFront = "Format Cells";
+    return options;
+  }
+  std::optional<Level> build() {
+    return this->session.dialogLevel(Ribbon{this->excel->applicationElement()});
+  }
 };
 
 // Repeated reads are counted on a hand-turned clock without delay, where one build is one step.

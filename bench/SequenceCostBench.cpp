@@ -11,22 +11,14 @@
 // (no step can make fewer round trips than that) and the calls per element. Each benchmark runs a
 // fixed number of iterations, so the whole run takes a few minutes.
 #include <benchmark/benchmark.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
 
-#include "desktop/FileLocalizations.h"
-#include "desktop/InlineExecutor.h"
-#include "desktop/RecordingBeep.h"
+#include "ExcelSession.h"
 #include "desktop/SystemClock.h"
-#include "desktop/sim/ApplicationFixture.h"
-#include "desktop/sim/ExampleOffice.h"
-#include "desktop/sim/SimulatedAccessibility.h"
-#include "desktop/sim/SimulatedWorkspace.h"
-#include "engine/Session.h"
 
 namespace velmora {
 namespace {
@@ -36,32 +28,16 @@ using namespace std::chrono_literals;
 constexpr int iterations = 10;
 
 // A session on an example British Excel window whose calls take the given time each.
-struct ExcelDesk {
+struct ExcelDesk : bench::ExcelSession<desktop::SystemClock> {
   ExcelDesk(std::chrono::microseconds callDelay, bool multipleReads,
             const desktop::ExampleOptions& options = {})
-      : excel(desktop::ApplicationFixture::fromJson(
-                  desktop::exampleOfficeFixture(OfficeApp::excel, options), clock)
-                  .application) {
-    accessibility.add(excel);
+      : ExcelSession(options) {
     excel->setCallDelay(callDelay);
     excel->setMultipleReads(multipleReads);
     // The first sequence in an application differs from every later one: run it before measuring.
     start();
     session.cancel(true);
   }
-
-  void start() { session.start(excel->process().pid, OfficeApp::excel); }
-
-  desktop::SystemClock clock;
-  desktop::SimulatedAccessibility accessibility;
-  std::shared_ptr<desktop::SimulatedApplication> excel;
-  desktop::RecordingBeep beep;
-  desktop::InlineExecutor globalQueue;
-  desktop::SimulatedWorkspace workspace{globalQueue};
-  desktop::FileLocalizations localizations;
-  Session session{SessionServices{accessibility, accessibility, clock, beep, globalQueue, workspace,
-                                  localizations},
-                  {}};
 };
 
 using Action = std::function<void(ExcelDesk&)>;
