@@ -84,16 +84,9 @@ bool SimulatedMac::feedbackAction(const std::string& rest) {
 void SimulatedMac::printFeedbackForm() {
   const Window& window = velmora_->feedbackWindow.window();
   const std::string shown = window.isVisible() ? desktop::describe(window, "  ") : "";
-  if (shown == lastFeedbackForm_) {
-    return;
-  }
-  if (shown.empty()) {
-    std::cout << "  the feedback form is closed\n";
-  } else {
-    std::cout << shown;
+  if (printChange(shown, lastFeedbackForm_, "  the feedback form is closed\n")) {
     saveScreen();
   }
-  lastFeedbackForm_ = shown;
 }
 
 }  // namespace velmora::app

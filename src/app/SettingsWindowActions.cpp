@@ -107,13 +107,8 @@ void SimulatedMac::printSettings() {
         "  settings window: " + settings.window().title() +
         (hasKeyboard ? " (Velmora takes the keyboard)" : "") + "\n" +
         (onGeneral ? describeGeneral(settings.general()) : describeAbout(*settings.about().view()));
-  } else if (!lastSettings_.empty()) {
-    shown = "  settings window closed\n";
   }
-  if (shown != lastSettings_ && !(shown.empty() && lastSettings_.empty())) {
-    std::cout << shown;
-  }
-  lastSettings_ = shown == "  settings window closed\n" ? "" : shown;
+  printChange(shown, lastSettings_, "  settings window closed\n");
 }
 
 }  // namespace velmora::app

@@ -177,6 +177,16 @@ void SimulatedMac::report() {
   printWhatArrived();
 }
 
+bool SimulatedMac::printChange(const std::string& shown, std::string& last,
+                               std::string_view closed) {
+  if (shown == last) {
+    return false;
+  }
+  std::cout << (shown.empty() ? closed : std::string_view(shown));
+  last = shown;
+  return !shown.empty();
+}
+
 void SimulatedMac::printMenuBar() {
   const auto items = statusBar_.items();
   if (items.empty()) {

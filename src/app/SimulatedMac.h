@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/BundleAt.h"
 #include "app/DesktopLanguage.h"
@@ -94,6 +95,9 @@ class SimulatedMac {
   bool feedbackAction(const std::string& rest);
   // Prints the feedback form when it changed.
   void printFeedbackForm();
+  // Prints what a window shows each time that changes (`shown`, empty while it is shut) and
+  // `closed` once when it goes away; true when it printed a new look.
+  static bool printChange(const std::string& shown, std::string& last, std::string_view closed);
   bool settingsAction(const ScriptAction& action);
   // Prints what the settings window shows when that changed.
   void printSettings();

@@ -69,13 +69,8 @@ void SimulatedMac::printWelcome() {
             indented(welcome.text().text()) + "\n" +
             (welcome.loginNote().isHidden() ? "" : indented(welcome.loginNote().text()) + "\n") +
             "    " + shownButtons(welcome) + "\n";
-  } else if (!lastWelcome_.empty()) {
-    shown = "  welcome window closed\n";
   }
-  if (shown != lastWelcome_ && !(shown.empty() && lastWelcome_.empty())) {
-    std::cout << shown;
-  }
-  lastWelcome_ = shown == "  welcome window closed\n" ? "" : shown;
+  printChange(shown, lastWelcome_, "  welcome window closed\n");
 }
 
 }  // namespace velmora::app
