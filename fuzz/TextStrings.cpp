@@ -11,6 +11,7 @@
 namespace {
 
 // The table as the plainest text file: every string quoted, only quotes and backslashes escaped.
+// The UTF-8 mark keeps a NUL among the first bytes from reading as UTF-16.
 std::string asTextFile(const velmora::StringTable& table) {
   const auto quoted = [](std::string_view text) {
     std::string out = "\"";
@@ -22,7 +23,7 @@ std::string asTextFile(const velmora::StringTable& table) {
     }
     return out + "\"";
   };
-  std::string file;
+  std::string file = "\xEF\xBB\xBF";
   for (const auto& [key, value] : table) {
     file += quoted(key) + " = " + quoted(value) + ";\n";
   }
