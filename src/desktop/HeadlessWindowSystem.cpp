@@ -69,6 +69,12 @@ void HeadlessWindowSystem::alertRuns(HeadlessAlert* alert) {
   }
 }
 
+void HeadlessWindowSystem::abortModal() {
+  if (HeadlessAlert* alert = runningAlert()) {
+    alert->abort();
+  }
+}
+
 void HeadlessWindowSystem::activateIgnoringOtherApps() {
   isActive_ = true;
   ++activationCount_;

@@ -38,6 +38,7 @@ class HeadlessWindowSystem final : public WindowSystem {
   std::shared_ptr<StackView> makeStackView(StackOrientation orientation) override;
   std::unique_ptr<Alert> makeAlert() override;
   void activateIgnoringOtherApps() override;
+  void abortModal() override;
   Color color(SystemColor color, Appearance appearance) const override;
   std::shared_ptr<PopUpButton> makePopUpButton() override;
   std::shared_ptr<GridView> makeGridView() override;

@@ -83,6 +83,20 @@ TEST(ProgramTest, TermSignalEndsTheRunInOrderWithinOneAndAHalfSecondsWithoutASer
   EXPECT_EQ(events, (std::vector<std::string>{"started", "terminated", "started"})) << next.output;
 }
 
+// A logout while the quit question is open: the signal closes the question and the run ends as
+// terminated, on the real main loop, without waiting for the user.
+TEST(ProgramTest, TermSignalDuringTheQuitQuestionClosesItAndEndsTheRunAsTerminated) {
+  testing::TemporaryFolder home;
+  Program program({"--real-time", "--home", home.path().string()});
+  program.write("quit\n");
+  ASSERT_TRUE(program.waitFor("alert: What made you quit Velmora?")) << program.output;
+  program.signal(SIGTERM);
+  ASSERT_TRUE(program.waitFor("Velmora ended with status 0", 5s)) << program.output;
+  EXPECT_EQ(program.wait(), 0) << program.output;
+  EXPECT_NE(program.output.find(R"("event":"terminated")"), std::string::npos) << program.output;
+  EXPECT_EQ(program.output.find(R"("event":"quit")"), std::string::npos) << program.output;
+}
+
 // The body's member, read plainly (the test's texts have no quotes or escapes).
 std::string memberOf(const std::string& body, const std::string& name) {
   const std::string key = "\"" + name + "\":\"";
