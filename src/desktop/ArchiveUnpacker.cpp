@@ -74,7 +74,7 @@ bool reachedDirectly(const fs::path& root, const fs::path& target) {
 }
 
 std::string outsideLink(const fs::path& path) {
-  return "The update holds a link that leads outside its folder: " + path.string();
+  return "The update holds a link that leads outside its folder: " + path.string() + ".";
 }
 
 Unpacked refused(std::string why) {
@@ -86,7 +86,7 @@ std::optional<std::string> place(archive_entry* entry, const fs::path& folder) {
   const char* name = archive_entry_pathname(entry);
   const auto path = inside(name);
   if (!path) {
-    return std::string("The update holds an entry outside its folder: ") + (name ? name : "");
+    return std::string("The update holds an entry outside its folder: ") + (name ? name : "") + ".";
   }
   if (const char* linked = archive_entry_hardlink(entry)) {
     const auto target = inside(linked);
@@ -107,7 +107,7 @@ std::optional<std::string> place(archive_entry* entry, const fs::path& folder) {
         break;  // judged once made, where the file system follows it
       default:
         return "The update holds an entry that is neither a file, a folder nor a link: " +
-               path->string();
+               path->string() + ".";
     }
   }
   // Nobody but the owner may change what is installed, and nothing runs as another user.
@@ -171,7 +171,7 @@ std::optional<std::string> unpackEntry(archive* reader, archive* writer, archive
   }
   if (archive_write_header(writer, entry) != ARCHIVE_OK) {
     const char* why = archive_error_string(writer);
-    return std::string("The update could not be unpacked: ") + (why ? why : "");
+    return std::string("The update could not be unpacked: ") + (why ? why : "") + ".";
   }
   if (size > 0) {
     if (auto why = writeData(reader, writer, progress.bytesLeft, bounds)) {
