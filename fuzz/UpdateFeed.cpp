@@ -8,6 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const auto items = velmora::desktop::parseUpdateFeed(text);
   (void)velmora::desktop::newestUpdate(items, "1.0", "14.5");
-  (void)velmora::desktop::compareVersions(text, "1.2.3");
+  if (const auto version = velmora::desktop::parseBuildVersion(text)) {
+    (void)(*version <=> *velmora::desktop::parseBuildVersion("1.2.3"));
+  }
   return 0;
 }
