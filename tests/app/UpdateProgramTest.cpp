@@ -3,12 +3,19 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <random>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "desktop/PlistCodec.h"
 #include "platform/UpdateFramework.h"
@@ -236,6 +243,124 @@ TEST_F(UpdateProgramTest, InRealTimeTheUsersInstallRelaunchesIntoTheNewVersion) 
   EXPECT_EQ(program.wait(), 0) << program.output;
   EXPECT_EQ(testing::folderDigest(installed()), published_);
   EXPECT_EQ(besideTheBundle(), std::vector<fs::path>{});
+}
+
+// The number in the environment variable, else the fallback.
+int countFrom(const char* variable, int fallback) {
+  const char* text = std::getenv(variable);
+  return text != nullptr && std::atoi(text) > 0 ? std::atoi(text) : fallback;
+}
+
+// The update folders beside the bundle.
+std::vector<fs::path> updateFoldersBeside(const fs::path& bundle) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(bundle.parent_path())) {
+    if (entry.path().filename().string().starts_with("." + bundle.filename().string() +
+                                                     ".update-")) {
+      found.push_back(entry.path());
+    }
+  }
+  return found;
+}
+
+// SIGKILL at random moments of a large update's download, unpack and swap, as many times as
+// VELMORA_UPDATE_KILLS says (40 unless told): every kill leaves a whole bundle that starts, old or
+// new, and at most one update folder, which the next launch removes. Run by
+// scripts/update-kill-test.sh; left out of the default run for its time.
+TEST_F(UpdateProgramTest, DISABLED_KillsAtRandomMomentsOfALargeUpdateLeaveAWholeBundleThatStarts) {
+  const int kills = countFrom("VELMORA_UPDATE_KILLS", 40);
+  trustTheTestKey();
+  testing::TemporaryFolder keep;
+  const fs::path original = keep.path() / "Velmora.app";
+  fs::copy(installed(), original, fs::copy_options::recursive);
+  const std::string oldDigest = testing::folderDigest(original);
+  const std::string oldStarts = "Velmora " + infoText(original, "CFBundleShortVersionString") +
+                                " (" + infoText(original, "CFBundleVersion") + ")";
+
+  // The newer build carries 150 MiB of bytes that do not compress, as a large update would.
+  const fs::path newer = keep.path() / "newer" / "Velmora.app";
+  fs::create_directories(newer.parent_path());
+  fs::copy(installed(), newer, fs::copy_options::recursive);
+  changeInfo(newer, {{"CFBundleVersion", "9900"}, {"CFBundleShortVersionString", "99.0"}});
+  {
+    std::mt19937_64 random(20261217);
+    std::string padding(150 << 20, '\0');
+    for (std::size_t i = 0; i + 8 <= padding.size(); i += 8) {
+      const std::uint64_t word = random();
+      std::memcpy(padding.data() + i, &word, 8);
+    }
+    std::ofstream(newer / "Contents/Resources/padding.bin", std::ios::binary) << padding;
+  }
+  const std::string newDigest = testing::folderDigest(newer);
+  const std::string archive =
+      testing::makeArchive(testing::folderEntries(newer, "Velmora.app"), false, true);
+  files_.serve("/Velmora-99.0.zip", archive);
+  files_.serve("/feed.xml",
+               testing::updateFeed({{"9900", "99.0", "13.0", server_.address("/Velmora-99.0.zip"),
+                                     archive.size(), key_.sign(archive)}}));
+
+  // One launch of the installed copy that asks for the update and installs it: the time from the
+  // user's Install to the new version's start, or the moment of the kill.
+  auto installing = [&](std::optional<std::chrono::microseconds> killAfter) {
+    auto program = launch({"--real-time"});
+    EXPECT_TRUE(program.waitFor("is in front", patience)) << program.output;
+    program.write("choose Check for Updates…\n");
+    EXPECT_TRUE(program.waitFor("[Skip This Version]", patience)) << program.output;
+    const auto start = std::chrono::steady_clock::now();
+    program.write("answer Install\n");
+    if (killAfter) {
+      std::this_thread::sleep_for(*killAfter);
+      program.signal(SIGKILL);
+    } else {
+      EXPECT_TRUE(program.waitFor("Velmora 99.0 (9900)", patience)) << program.output;
+      program.write("quit\nanswer Quit\n");
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    program.closeInput();
+    program.wait();
+    return std::chrono::duration_cast<std::chrono::microseconds>(took);
+  };
+  const auto whole = installing(std::nullopt);
+  ASSERT_EQ(testing::folderDigest(installed()), newDigest);
+  std::printf("an undisturbed install took %.2f s from the user's Install to the new start\n",
+              std::chrono::duration<double>(whole).count());
+
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<std::int64_t> moment(0, whole.count());
+  std::map<std::string, int> outcomes;
+  const auto began = std::chrono::steady_clock::now();
+  for (int kill = 0; kill < kills; ++kill) {
+    if (testing::folderDigest(installed()) != oldDigest) {
+      fs::remove_all(installed());
+      fs::copy(original, installed(), fs::copy_options::recursive);
+    }
+    const std::chrono::microseconds at(moment(random));
+    installing(at);
+
+    const auto folders = updateFoldersBeside(installed());
+    ASSERT_LE(folders.size(), 1u) << "kill " << kill;
+    const std::string digest = testing::folderDigest(installed());
+    ASSERT_TRUE(digest == oldDigest || digest == newDigest) << "kill " << kill << ": not whole";
+    auto starting = launch();
+    starting.closeInput();
+    EXPECT_EQ(starting.wait(), 0) << starting.output;
+    const bool isNew = digest == newDigest;
+    ASSERT_NE(starting.output.find(isNew ? "Velmora 99.0 (9900)" : oldStarts), std::string::npos)
+        << "kill " << kill << ":\n"
+        << starting.output;
+    EXPECT_EQ(updateFoldersBeside(installed()), std::vector<fs::path>{})
+        << "the launch removes what the kill left";
+    const std::string outcome = std::string(isNew ? "new" : "old") + " bundle, " +
+                                std::to_string(folders.size()) + " update folder left";
+    ++outcomes[outcome];
+    std::printf("kill %2d at %6.3f s: %s\n", kill + 1, std::chrono::duration<double>(at).count(),
+                outcome.c_str());
+  }
+  std::printf("%d kills in %.1f s:\n", kills,
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+  for (const auto& [outcome, count] : outcomes) {
+    std::printf("  %3d × %s\n", count, outcome.c_str());
+  }
 }
 
 }  // namespace
