@@ -191,7 +191,6 @@ void FeedUpdaterController::archiveArrived(std::optional<HttpAnswer> answer) {
   Executor& main = services_.main;
   services_.global.post([this, alive, request, &main] {
     auto staged = std::make_shared<StagedUpdate>(stageUpdate(*request));
-    request->archive.clear();
     main.post([this, alive, staged] {
       if (alive.lock()) {
         unpacked(std::move(*staged));
