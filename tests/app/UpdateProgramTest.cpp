@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -299,43 +300,70 @@ TEST_F(UpdateProgramTest, DISABLED_KillsAtRandomMomentsOfALargeUpdateLeaveAWhole
                testing::updateFeed({{"9900", "99.0", "13.0", server_.address("/Velmora-99.0.zip"),
                                      archive.size(), key_.sign(archive)}}));
 
-  // One launch of the installed copy that asks for the update and installs it: the time from the
-  // user's Install to the new version's start, or the moment of the kill.
-  auto installing = [&](std::optional<std::chrono::microseconds> killAfter) {
-    auto program = launch({"--real-time"});
-    EXPECT_TRUE(program.waitFor("is in front", patience)) << program.output;
-    program.write("choose Check for Updates…\n");
-    EXPECT_TRUE(program.waitFor("[Skip This Version]", patience)) << program.output;
-    const auto start = std::chrono::steady_clock::now();
-    program.write("answer Install\n");
-    if (killAfter) {
-      std::this_thread::sleep_for(*killAfter);
-      program.signal(SIGKILL);
-    } else {
-      EXPECT_TRUE(program.waitFor("Velmora 99.0 (9900)", patience)) << program.output;
-      program.write("quit\nanswer Quit\n");
+  // The stages of an install, each ending where the next begins: the download and its check
+  // (until the update folder appears), the unpack and its checks (until the new bundle stands in
+  // the place), and the removal of the old bundle with the relaunch (until the new version starts).
+  const std::vector<std::string> stages{"download", "unpack", "swap and relaunch"};
+  auto begun = [&](std::size_t stage) {
+    return stage == 0 || (stage == 1 && !updateFoldersBeside(installed()).empty()) ||
+           (stage == 2 && infoText(installed(), "CFBundleVersion") == "9900");
+  };
+  using Clock = std::chrono::steady_clock;
+  // Waits until the stage has begun (polling), or for the program's text when it is given.
+  auto awaitStage = [&](std::size_t stage, testing::RunningProgram& program) {
+    const auto end = Clock::now() + patience;
+    while (!begun(stage) && Clock::now() < end) {
+      program.waitFor("\x01", std::chrono::milliseconds(1));  // keeps its output flowing
     }
-    const auto took = std::chrono::steady_clock::now() - start;
+    return Clock::now();
+  };
+  // One launch of the installed copy that asks for the update and installs it; the user's Install
+  // is given, then `act` runs.
+  auto installing = [&](const std::function<void(testing::RunningProgram&)>& act) {
+    auto program = launch({"--real-time"});
+    ASSERT_TRUE(program.waitFor("is in front", patience)) << program.output;
+    program.write("choose Check for Updates…\n");
+    ASSERT_TRUE(program.waitFor("[Skip This Version]", patience)) << program.output;
+    program.write("answer Install\n");
+    act(program);
     program.closeInput();
     program.wait();
-    return std::chrono::duration_cast<std::chrono::microseconds>(took);
   };
-  const auto whole = installing(std::nullopt);
+  std::vector<Clock::duration> lasted(stages.size());
+  installing([&](testing::RunningProgram& program) {
+    auto from = Clock::now();
+    for (std::size_t stage = 1; stage < stages.size(); ++stage) {
+      const auto to = awaitStage(stage, program);
+      lasted[stage - 1] = to - from;
+      from = to;
+    }
+    EXPECT_TRUE(program.waitFor("Velmora 99.0 (9900)", patience)) << program.output;
+    lasted.back() = Clock::now() - from;
+    program.write("quit\nanswer Quit\n");
+  });
   ASSERT_EQ(testing::folderDigest(installed()), newDigest);
-  std::printf("an undisturbed install took %.2f s from the user's Install to the new start\n",
-              std::chrono::duration<double>(whole).count());
+  for (std::size_t stage = 0; stage < stages.size(); ++stage) {
+    std::printf("an undisturbed install: %s %.3f s\n", stages[stage].c_str(),
+                std::chrono::duration<double>(lasted[stage]).count());
+  }
 
   std::mt19937 random(std::random_device{}());
-  std::uniform_int_distribution<std::int64_t> moment(0, whole.count());
   std::map<std::string, int> outcomes;
-  const auto began = std::chrono::steady_clock::now();
+  const auto began = Clock::now();
   for (int kill = 0; kill < kills; ++kill) {
     if (testing::folderDigest(installed()) != oldDigest) {
       fs::remove_all(installed());
       fs::copy(original, installed(), fs::copy_options::recursive);
     }
-    const std::chrono::microseconds at(moment(random));
-    installing(at);
+    // A stage at random, and a moment at random within its undisturbed length.
+    const std::size_t stage = std::uniform_int_distribution<std::size_t>(0, 2)(random);
+    const auto at = std::chrono::microseconds(std::uniform_int_distribution<std::int64_t>(
+        0, std::chrono::duration_cast<std::chrono::microseconds>(lasted[stage]).count())(random));
+    installing([&](testing::RunningProgram& program) {
+      awaitStage(stage, program);
+      std::this_thread::sleep_for(at);
+      program.signal(SIGKILL);
+    });
 
     const auto folders = updateFoldersBeside(installed());
     ASSERT_LE(folders.size(), 1u) << "kill " << kill;
@@ -350,14 +378,15 @@ TEST_F(UpdateProgramTest, DISABLED_KillsAtRandomMomentsOfALargeUpdateLeaveAWhole
         << starting.output;
     EXPECT_EQ(updateFoldersBeside(installed()), std::vector<fs::path>{})
         << "the launch removes what the kill left";
-    const std::string outcome = std::string(isNew ? "new" : "old") + " bundle, " +
-                                std::to_string(folders.size()) + " update folder left";
-    ++outcomes[outcome];
-    std::printf("kill %2d at %6.3f s: %s\n", kill + 1, std::chrono::duration<double>(at).count(),
-                outcome.c_str());
+    const std::string left = std::string(isNew ? "new" : "old") + " bundle, " +
+                             std::to_string(folders.size()) + " update folder left";
+    ++outcomes["in the " + stages[stage] + ": " + left];
+    std::printf("kill %2d, %.3f s into the %s: %s\n", kill + 1,
+                std::chrono::duration<double>(at).count(), stages[stage].c_str(), left.c_str());
+    std::fflush(stdout);
   }
   std::printf("%d kills in %.1f s:\n", kills,
-              std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+              std::chrono::duration<double>(Clock::now() - began).count());
   for (const auto& [outcome, count] : outcomes) {
     std::printf("  %3d × %s\n", count, outcome.c_str());
   }
