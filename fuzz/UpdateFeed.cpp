@@ -9,6 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto feed = velmora::desktop::readUpdateFeed(text);
   (void)velmora::desktop::newestUpdate(feed.items, "1.0", "14.5");
   (void)velmora::desktop::faultOfALeftOutUpdate(feed, "1.0", "14.5");
-  (void)velmora::desktop::compareVersions(text, "1.2.3");
+  if (const auto version = velmora::desktop::parseBuildVersion(text)) {
+    (void)(*version <=> *velmora::desktop::parseBuildVersion("1.2.3"));
+  }
   return 0;
 }

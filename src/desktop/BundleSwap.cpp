@@ -10,16 +10,8 @@
 #include "desktop/PlistBundle.h"
 
 namespace velmora::desktop {
-namespace {
 
 namespace fs = std::filesystem;
-
-// Moves `from` to `to`, which must not exist; the two renames of the fallback go through here.
-bool moveAside(const fs::path& from, const fs::path& to) {
-  return ::rename(from.c_str(), to.c_str()) == 0;
-}
-
-}  // namespace
 
 std::optional<BundleVersion> readBundleVersion(const fs::path& bundle) {
   std::error_code error;
@@ -39,30 +31,31 @@ std::optional<BundleVersion> readBundleVersion(const fs::path& bundle) {
                        executable.value_or(std::string())};
 }
 
-bool swapInBundle(const fs::path& installed, const fs::path& replacement) {
-  std::error_code error;
-  if (::renameat2(AT_FDCWD, installed.c_str(), AT_FDCWD, replacement.c_str(), RENAME_EXCHANGE) !=
-      0) {
-    if (errno != EINVAL && errno != ENOSYS) {
-      return false;
-    }
-    // A file system that cannot exchange: two renames, the old bundle put back if the second
-    // fails. A stop between them leaves the old bundle beside its place, under the aside name.
-    const fs::path aside = installed.string() + ".old";
-    fs::remove_all(aside, error);
-    if (!moveAside(installed, aside)) {
-      return false;
-    }
-    if (!moveAside(replacement, installed)) {
-      moveAside(aside, installed);
-      return false;
-    }
-    fs::remove_all(aside, error);
-    return true;
+int systemRename(const fs::path& from, const fs::path& to, unsigned flags) {
+  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags) == 0 ? 0 : errno;
+}
+
+SwapOutcome swapInBundle(const fs::path& installed, const fs::path& replacement,
+                         const RenameCall& rename) {
+  if (const int failure = rename(installed, replacement, RENAME_EXCHANGE); failure != 0) {
+    return failure == EINVAL || failure == ENOSYS ? SwapOutcome::notSupported : SwapOutcome::failed;
   }
   // The old bundle now stands where the replacement was.
+  std::error_code error;
   fs::remove_all(replacement, error);
-  return true;
+  return SwapOutcome::swapped;
+}
+
+bool exchangesFolders(const fs::path& folder, const RenameCall& rename) {
+  const fs::path first = folder / ".exchange-a";
+  const fs::path second = folder / ".exchange-b";
+  std::error_code error;
+  const bool made = fs::create_directory(first, error) && fs::create_directory(second, error);
+  // Folders that cannot be made say nothing of the file system; the unpack then fails on its own.
+  const int failure = made ? rename(first, second, RENAME_EXCHANGE) : 0;
+  fs::remove(first, error);
+  fs::remove(second, error);
+  return failure != EINVAL && failure != ENOSYS;
 }
 
 void relaunchInto(const fs::path& bundle, const std::vector<std::string>& arguments) {

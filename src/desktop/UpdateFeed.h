@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -70,12 +71,23 @@ std::optional<FeedItemFault> faultOfALeftOutUpdate(const UpdateFeedReading& feed
 // What the user is told of a fault.
 std::string describe(FeedItemFault fault);
 
-// Orders dotted versions by their numbers ("1.10" after "1.9", "1.2" equal to "1.2.0"); a part
-// that is not a number orders after every number and by its text among others.
-int compareVersions(std::string_view a, std::string_view b);
+// A build version: dot-separated decimal numbers, each within 64 bits ("120", "1.10.2"). Missing
+// trailing parts count as 0, so "1.2" equals "1.2.0".
+struct BuildVersion {
+  std::vector<std::uint64_t> parts;
+  friend std::strong_ordering operator<=>(const BuildVersion& a, const BuildVersion& b);
+  friend bool operator==(const BuildVersion& a, const BuildVersion& b) {
+    return (a <=> b) == std::strong_ordering::equal;
+  }
+};
+
+// The build version the text spells; nothing for anything else (an empty part, a sign, a space, a
+// letter, a number over 64 bits).
+std::optional<BuildVersion> parseBuildVersion(std::string_view text);
 
 // The newest item whose version is above the installed one and whose minimum system version the
-// system meets; none when there is no such item.
+// system meets; none when there is no such item. An item whose version or minimum system version is
+// not a build version is left out; an installed version that is not one is below every item.
 std::optional<UpdateFeedItem> newestUpdate(const std::vector<UpdateFeedItem>& items,
                                            std::string_view installedVersion,
                                            std::string_view systemVersion);
