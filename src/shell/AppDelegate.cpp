@@ -28,9 +28,10 @@ AppDelegate::AppDelegate(AppServices services, ControllerServices controllerServ
                                       services.usage, services.updater, services.mainBundle,
                                       services.workspace, applicationIcon(), Config::site(),
                                       [this] { sendFeedback(); }}),
-      welcome({services.windows, services.defaults, services.loginItems, services.workspace,
-               services.accessibility,
-               [this](bool aboutAProblem) { services_.feedbackWindow.show(aboutAProblem); }}),
+      welcome(
+          {services.windows, services.defaults, services.loginItems, services.workspace,
+           services.accessibility,
+           [this](bool aboutAProblem) { services_.feedbackWindow.shared().show(aboutAProblem); }}),
       notice(services.windows, services.screens, services.mainTimers),
       optionWatch(services.workspace, services.mainTimers, services.input, services.uptime),
       termination(services.termination),

@@ -16,7 +16,7 @@
 #include "platform/StatusBar.h"
 #include "platform/TerminationSignal.h"
 #include "platform/WindowSystem.h"
-#include "reporting/FeedbackWindow.h"
+#include "reporting/SharedFeedbackWindow.h"
 #include "reporting/Usage.h"
 #include "shell/FirstSession.h"
 #include "shell/LaunchProblem.h"
@@ -52,8 +52,9 @@ struct AppServices {
   Usage& usage;
   FirstSession& firstSession;
   Updater& updater;
-  // The "Send Feedback" form; its sources also serve other messages to the maker.
-  FeedbackWindow& feedbackWindow;
+  // The "Send Feedback" form, made on first use; its sources also serve other messages to the
+  // maker.
+  SharedFeedbackWindow& feedbackWindow;
 };
 
 // Whether this is the first launch: the user defaults hold nothing under "firstSessionStart" (a
