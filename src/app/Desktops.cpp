@@ -2,7 +2,6 @@
 
 #include <iostream>
 #include <map>
-#include <nlohmann/json.hpp>
 
 #include "desktop/sim/ExampleBundle.h"
 #include "desktop/sim/ExampleOffice.h"
@@ -17,20 +16,20 @@ desktop::LoadedApplication loadNamedDesktop(const std::string& desktop, Clock& c
                                                          {"word", OfficeApp::word},
                                                          {"powerpoint", OfficeApp::powerPoint}};
   if (desktop.empty()) {
-    return desktop::ApplicationFixture::fromJson(desktop::exampleOfficeFixture(OfficeApp::excel),
+    return desktop::ApplicationFixture::fromDesk(desktop::exampleOfficeDesk(OfficeApp::excel),
                                                  clock);
   }
   if (desktop == "excel-german") {
     desktop::ExampleOptions options;
     options.localised = desktop::exampleLocalisedNames(OfficeApp::excel, "de");
-    return desktop::ApplicationFixture::fromJson(
-        desktop::exampleOfficeFixture(OfficeApp::excel, options), clock);
+    return desktop::ApplicationFixture::fromDesk(
+        desktop::exampleOfficeDesk(OfficeApp::excel, options), clock);
   }
   if (const auto example = examples.find(desktop); example != examples.end()) {
     desktop::ExampleOptions options;
     options.american = true;
-    return desktop::ApplicationFixture::fromJson(
-        desktop::exampleOfficeFixture(example->second, options), clock);
+    return desktop::ApplicationFixture::fromDesk(
+        desktop::exampleOfficeDesk(example->second, options), clock);
   }
   return desktop::ApplicationFixture::fromFile(desktop, clock);
 }

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <variant>
 
 #include "desktop/sim/TreeText.h"
 
@@ -57,8 +58,7 @@ std::chrono::nanoseconds duration(const json& value, const std::string& where) {
   if (!value.is_number() || !(value.get<double>() >= 0 && value.get<double>() <= longestSeconds)) {
     throw FixtureError(where + ": not a number of seconds from 0 to 86400");
   }
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-      std::chrono::duration<double>(value.get<double>()));
+  return fixtureSeconds(value.get<double>());
 }
 
 std::vector<std::string> texts(const json& value, const std::string& where) {
@@ -120,13 +120,22 @@ class Loader {
     resolve();
     tree_.finishLoading();
     if (fixture.contains("open")) {
-      for (const std::string& id : texts(fixture["open"], "open")) {
-        SimulatedElement& target = known(id, "open");
-        if (!tree_.open(target)) {
-          throw FixtureError("open: \"" + id + "\" has no opener on screen");
-        }
-      }
+      openAll(texts(fixture["open"], "open"));
     }
+    return std::move(tree_);
+  }
+
+  // The same for a fixture already read: its elements are taken over as they are.
+  SimulatedTree load(FixtureDesk& desk) {
+    for (FixtureElement& root : desk.children) {
+      tree_.addApplicationChild(add(std::move(root), "children"));
+    }
+    for (FixtureElement& root : desk.offscreen) {
+      tree_.addOffscreen(add(std::move(root), "offscreen"));
+    }
+    resolve();
+    tree_.finishLoading();
+    openAll(desk.open);
     return std::move(tree_);
   }
 
@@ -139,6 +148,30 @@ class Loader {
     }
     const bool focused = object.contains("focused") && truth(object["focused"], where);
     const bool main = object.contains("main") && truth(object["main"], where);
+    SimulatedElement& made = place(std::move(element), focused, main, where);
+    if (object.contains("parent")) {
+      parents_.push_back({&made, text(object["parent"], where + ".parent"), where});
+    }
+    if (object.contains("children")) {
+      readChildren(made, object["children"], where + ".children");
+    }
+    return made;
+  }
+
+  SimulatedElement& add(FixtureElement&& fixture, const std::string& where) {
+    SimulatedElement& made =
+        place(std::move(fixture.element), fixture.focused, fixture.main, where);
+    made.children.reserve(fixture.children.size());
+    for (FixtureElement& child : fixture.children) {
+      SimulatedElement& placed = add(std::move(child), where);
+      placed.parent = &made;
+      made.children.push_back(&placed);
+    }
+    return made;
+  }
+
+  SimulatedElement& place(SimulatedElement element, bool focused, bool main,
+                          const std::string& where) {
     if (!element.id.empty() && tree_.find(element.id) != nullptr) {
       throw FixtureError(where + ": the id \"" + element.id + "\" is used twice");
     }
@@ -150,13 +183,16 @@ class Loader {
     if (main) {
       setOnce(main_, made, where + ": a second main window");
     }
-    if (object.contains("parent")) {
-      parents_.push_back({&made, text(object["parent"], where + ".parent"), where});
-    }
-    if (object.contains("children")) {
-      readChildren(made, object["children"], where + ".children");
-    }
     return made;
+  }
+
+  void openAll(const std::vector<std::string>& ids) {
+    for (const std::string& id : ids) {
+      SimulatedElement& target = known(id, "open");
+      if (!tree_.open(target)) {
+        throw FixtureError("open: \"" + id + "\" has no opener on screen");
+      }
+    }
   }
 
   void readKey(SimulatedElement& element, const std::string& key, const json& value,
@@ -328,6 +364,89 @@ class Loader {
   std::size_t depth_ = 0;
 };
 
+double secondsOf(std::chrono::nanoseconds time) {
+  return std::chrono::duration<double>(time).count();
+}
+
+json jsonOf(const FixtureElement& fixture) {
+  const SimulatedElement& element = fixture.element;
+  json out = json::object();
+  if (!element.id.empty()) {
+    out["id"] = element.id;
+  }
+  for (const auto& [key, text] :
+       {std::pair{"role", &element.role}, std::pair{"subrole", &element.subrole},
+        std::pair{"title", &element.title}, std::pair{"description", &element.description}}) {
+    if (*text) {
+      out[key] = **text;
+    }
+  }
+  if (element.value) {
+    std::visit([&](const auto& value) { out["value"] = value; }, *element.value);
+  }
+  if (!element.enabled) {
+    out["enabled"] = false;
+  }
+  if (const auto& frame = element.frame) {
+    out["frame"] = {frame->origin.x, frame->origin.y, frame->size.width, frame->size.height};
+  }
+  for (const auto& [key, flag] :
+       {std::pair{"focused", fixture.focused}, std::pair{"main", fixture.main},
+        std::pair{"closes", element.closes}, std::pair{"keepsMenusOpen", element.keepsMenusOpen}}) {
+    if (flag) {
+      out[key] = true;
+    }
+  }
+  if (!element.focusable) {
+    out["focusable"] = false;
+  }
+  if (!element.fails.empty()) {
+    out["fails"] = element.fails;
+  }
+  for (const auto& [key, time] :
+       {std::pair{"pressTakes", element.pressTakes}, std::pair{"callDelay", element.callDelay}}) {
+    if (time > std::chrono::nanoseconds::zero()) {
+      out[key] = secondsOf(time);
+    }
+  }
+  if (const auto& selects = element.selects) {
+    out["selects"] = {{"body", selects->body}};
+    if (selects->delay > std::chrono::nanoseconds::zero()) {
+      out["selects"]["delay"] = secondsOf(selects->delay);
+    }
+  }
+  if (const auto& opens = element.opens) {
+    json& written = out["opens"] = {{"element", opens->element}};
+    if (!opens->on.empty()) {
+      written["on"] = opens->on;
+    }
+    if (opens->delay > std::chrono::nanoseconds::zero()) {
+      written["delay"] = secondsOf(opens->delay);
+    }
+    if (!opens->focus.empty()) {
+      written["focus"] = opens->focus;
+    }
+    if (opens->modal) {
+      written["modal"] = true;
+    }
+  }
+  if (!fixture.children.empty()) {
+    json& children = out["children"] = json::array();
+    for (const FixtureElement& child : fixture.children) {
+      children.push_back(jsonOf(child));
+    }
+  }
+  return out;
+}
+
+json jsonOf(const std::vector<FixtureElement>& elements) {
+  json all = json::array();
+  for (const FixtureElement& element : elements) {
+    all.push_back(jsonOf(element));
+  }
+  return all;
+}
+
 RunningApplication processOf(const json& fixture) {
   RunningApplication process{ApplicationFixture::defaultPid, "com.microsoft.Excel",
                              "Microsoft Excel"};
@@ -360,6 +479,30 @@ LoadedApplication ApplicationFixture::fromJson(const json& fixture, Clock& clock
   } catch (const json::exception& error) {
     return {nullptr, error.what()};
   }
+}
+
+LoadedApplication ApplicationFixture::fromDesk(FixtureDesk desk, Clock& clock) {
+  try {
+    SimulatedTree tree = Loader().load(desk);
+    return {std::make_shared<SimulatedApplication>(std::move(desk.process), std::move(tree), clock),
+            {}};
+  } catch (const FixtureError& error) {
+    return {nullptr, error.what()};
+  }
+}
+
+json ApplicationFixture::toJson(const FixtureDesk& desk) {
+  json fixture{{"pid", desk.process.pid},
+               {"name", desk.process.name},
+               {"children", jsonOf(desk.children)},
+               {"offscreen", jsonOf(desk.offscreen)},
+               {"open", desk.open}};
+  if (desk.process.bundleIdentifier) {
+    fixture["bundleIdentifier"] = *desk.process.bundleIdentifier;
+  } else {
+    fixture["bundleIdentifier"] = nullptr;
+  }
+  return fixture;
 }
 
 LoadedApplication ApplicationFixture::fromText(std::string_view text, Clock& clock) {

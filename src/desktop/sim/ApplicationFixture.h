@@ -7,6 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "desktop/sim/FixtureDesk.h"
 #include "desktop/sim/SimulatedApplication.h"
 #include "platform/Clock.h"
 
@@ -28,6 +29,12 @@ class ApplicationFixture {
   static constexpr std::size_t maximumDepth = 200;
 
   static LoadedApplication fromJson(const nlohmann::json& fixture, Clock& clock);
+  // A fixture already read, such as a generated example window: only what a fixture's own
+  // elements can get wrong between them (ids used twice or unknown, behaviours that cannot work)
+  // is checked.
+  static LoadedApplication fromDesk(FixtureDesk desk, Clock& clock);
+  // The JSON form of a fixture already read, for fromJson.
+  static nlohmann::json toJson(const FixtureDesk& desk);
   static LoadedApplication fromText(std::string_view text, Clock& clock);
   // A ".json" file, or a file in the text form.
   static LoadedApplication fromFile(const std::filesystem::path& path, Clock& clock);

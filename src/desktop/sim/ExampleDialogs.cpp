@@ -1,11 +1,12 @@
 #include "desktop/sim/ExampleDialogs.h"
 
 #include <map>
+#include <variant>
 
 namespace velmora::desktop {
 namespace {
 
-using nlohmann::json;
+using Elements = std::vector<FixtureElement>;
 
 // Where the example's dialogs stand on the screen, in top-left coordinates.
 constexpr double dialogX = 400;
@@ -20,157 +21,156 @@ class DialogBuilder {
  public:
   explicit DialogBuilder(std::string id) : id_(std::move(id)) {}
 
-  json frame(double x, double y, double width, double height) const {
-    return json::array({dialogX + x, dialogY + y, width, height});
+  Rect frame(double x, double y, double width, double height) const {
+    return {dialogX + x, dialogY + y, width, height};
   }
   std::string idFor(const std::string& name) { return id_ + " " + name; }
 
-  json button(const std::string& title, double x, double y, double width = 90) {
-    return {{"id", idFor(title)},
-            {"role", "AXButton"},
-            {"title", title},
-            {"frame", frame(x, y, width, 24)}};
+  FixtureElement button(const std::string& title, double x, double y, double width = 90) {
+    return {.element = {.id = idFor(title),
+                        .role = "AXButton",
+                        .title = title,
+                        .frame = frame(x, y, width, 24)}};
   }
-  json closingButton(const std::string& title, double x, double y) {
-    json made = button(title, x, y, 80);
-    made["closes"] = true;
+  FixtureElement closingButton(const std::string& title, double x, double y) {
+    FixtureElement made = button(title, x, y, 80);
+    made.element.closes = true;
     return made;
   }
   // The window's own close button in its title bar.
-  json titleBarClose() {
-    return {{"id", idFor("close button")}, {"role", "AXButton"}, {"subrole", "AXCloseButton"},
-            {"description", "Close"},      {"closes", true},     {"frame", frame(8, 4, 14, 14)}};
+  FixtureElement titleBarClose() {
+    return {.element = {.id = idFor("close button"),
+                        .role = "AXButton",
+                        .subrole = "AXCloseButton",
+                        .description = "Close",
+                        .frame = frame(8, 4, 14, 14),
+                        .closes = true}};
   }
-  json radio(const std::string& title, double x, double y, bool on = false) {
-    return {{"id", idFor(title)},
-            {"role", "AXRadioButton"},
-            {"title", title},
-            {"value", on ? 1 : 0},
-            {"frame", frame(x, y, 200, 18)}};
+  FixtureElement radio(const std::string& title, double x, double y, bool on = false) {
+    return toggle("AXRadioButton", title, x, y, 200, on);
   }
-  json check(const std::string& title, double x, double y, bool on = false) {
-    return {{"id", idFor(title)},
-            {"role", "AXCheckBox"},
-            {"title", title},
-            {"value", on ? 1 : 0},
-            {"frame", frame(x, y, 240, 18)}};
+  FixtureElement check(const std::string& title, double x, double y, bool on = false) {
+    return toggle("AXCheckBox", title, x, y, 240, on);
   }
-  json label(const std::string& text, double x, double y, double width) {
-    return {{"role", "AXStaticText"}, {"value", text}, {"frame", frame(x, y, width, 20)}};
+  FixtureElement toggle(const std::string& role, const std::string& title, double x, double y,
+                        double width, bool on) {
+    return {.element = {.id = idFor(title),
+                        .role = role,
+                        .title = title,
+                        .value = std::int64_t{on ? 1 : 0},
+                        .frame = frame(x, y, width, 18)}};
+  }
+  FixtureElement label(const std::string& text, double x, double y, double width) {
+    return {.element = {.role = "AXStaticText", .value = text, .frame = frame(x, y, width, 20)}};
   }
   // An input without a name of its own: a label beside or above it names it.
-  json input(const std::string& role, const std::string& name, double x, double y, double width,
-             double height = rowHeight) {
-    return {{"id", idFor(name)}, {"role", role}, {"frame", frame(x, y, width, height)}};
+  FixtureElement input(const std::string& role, const std::string& name, double x, double y,
+                       double width, double height = rowHeight) {
+    return {.element = {.id = idFor(name), .role = role, .frame = frame(x, y, width, height)}};
   }
   // A list whose rows are buttons, as Excel draws some of its lists.
-  json list(const std::string& name, double x, double y, double width,
-            const std::vector<std::string>& rows) {
-    json made = input("AXTable", name, x, y, width, rowHeight * double(rows.size()) + 4);
-    json children = json::array();
+  FixtureElement list(const std::string& name, double x, double y, double width,
+                      const std::vector<std::string>& rows) {
+    FixtureElement made = input("AXTable", name, x, y, width, rowHeight * double(rows.size()) + 4);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      children.push_back(
-          {{"role", "AXRow"},
-           {"frame", frame(x + 2, y + 2 + rowHeight * double(i), width - 4, rowHeight)},
-           {"children",
-            {{{"role", "AXButton"},
-              {"title", rows[i]},
-              {"frame", frame(x + 2, y + 2 + rowHeight * double(i), width - 4, rowHeight)}}}}});
+      const Rect row = frame(x + 2, y + 2 + rowHeight * double(i), width - 4, rowHeight);
+      made.children.push_back(
+          {.element = {.role = "AXRow", .frame = row},
+           .children = {{.element = {.role = "AXButton", .title = rows[i], .frame = row}}}});
     }
-    made["children"] = std::move(children);
     return made;
   }
   // A pop-up button without a name; pressing it opens its menu below it.
-  json popUp(const std::string& name, double x, double y, double width,
-             const std::vector<std::string>& items) {
+  FixtureElement popUp(const std::string& name, double x, double y, double width,
+                       const std::vector<std::string>& items) {
     const std::string menuId = idFor(name + " menu");
-    json entries = json::array();
+    Elements entries;
     for (std::size_t i = 0; i < items.size(); ++i) {
-      entries.push_back({{"role", "AXMenuItem"},
-                         {"title", items[i]},
-                         {"closes", true},
-                         {"frame", frame(x, y + rowHeight * double(i + 1), width, rowHeight)}});
+      entries.push_back(
+          {.element = {.role = "AXMenuItem",
+                       .title = items[i],
+                       .frame = frame(x, y + rowHeight * double(i + 1), width, rowHeight),
+                       .closes = true}});
     }
     offscreen_.push_back(
-        {{"id", menuId},
-         {"role", "AXMenu"},
-         {"frame", frame(x, y + rowHeight, width, rowHeight * double(items.size()))},
-         {"children", std::move(entries)}});
-    json made = input("AXPopUpButton", name, x, y, width);
-    made["opens"] = {{"element", menuId}, {"on", {"AXPress", "AXShowMenu"}}};
+        {.element = {.id = menuId,
+                     .role = "AXMenu",
+                     .frame = frame(x, y + rowHeight, width, rowHeight * double(items.size()))},
+         .children = std::move(entries)});
+    FixtureElement made = input("AXPopUpButton", name, x, y, width);
+    made.element.opens = OpensBehaviour{.element = menuId, .on = {"AXPress", "AXShowMenu"}};
     return made;
   }
-  json group(const std::string& role, double x, double y, double width, double height,
-             json children) {
-    return {
-        {"role", role}, {"frame", frame(x, y, width, height)}, {"children", std::move(children)}};
+  FixtureElement group(const std::string& role, double x, double y, double width, double height,
+                       Elements children) {
+    return {.element = {.role = role, .frame = frame(x, y, width, height)},
+            .children = std::move(children)};
   }
   // Tab buttons in a row over one pane at a time; the first pane is shown.
-  json tabs(const std::vector<std::pair<std::string, json>>& panes) {
-    json children = json::array();
+  FixtureElement tabs(const std::vector<std::pair<std::string, Elements>>& panes) {
+    Elements children;
     double x = 20;
     for (std::size_t i = 0; i < panes.size(); ++i) {
       const auto& [title, controls] = panes[i];
       const std::string paneId = idFor(title + " pane");
       const double width = 16 + 8 * double(title.size());
-      children.push_back({{"id", idFor(title + " tab")},
-                          {"role", "AXRadioButton"},
-                          {"subrole", "AXTabButton"},
-                          {"title", title},
-                          {"value", i == 0 ? 1 : 0},
-                          {"frame", frame(x, 34, width, 24)},
-                          {"selects", {{"body", paneId}, {"delay", 0}}}});
+      children.push_back({.element = {.id = idFor(title + " tab"),
+                                      .role = "AXRadioButton",
+                                      .subrole = "AXTabButton",
+                                      .title = title,
+                                      .value = std::int64_t{i == 0 ? 1 : 0},
+                                      .frame = frame(x, 34, width, 24),
+                                      .selects = SelectsBehaviour{.body = paneId}}});
       x += width + 4;
-      json pane{{"id", paneId},
-                {"role", "AXScrollArea"},
-                {"description", title},
-                {"frame", frame(10, 62, dialogWidth - 20, 330)},
-                {"children", controls}};
+      FixtureElement pane{.element = {.id = paneId,
+                                      .role = "AXScrollArea",
+                                      .description = title,
+                                      .frame = frame(10, 62, dialogWidth - 20, 330)},
+                          .children = controls};
       if (i == 0) {
         children.push_back(std::move(pane));
       } else {
         offscreen_.push_back(std::move(pane));
       }
     }
-    return {{"role", "AXTabGroup"},
-            {"frame", frame(10, 30, dialogWidth - 20, 362)},
-            {"children", std::move(children)}};
+    return {.element = {.role = "AXTabGroup", .frame = frame(10, 30, dialogWidth - 20, 362)},
+            .children = std::move(children)};
   }
-  json okAndCancel() {
-    return json::array({closingButton("Cancel", 370, 420), closingButton("OK", 460, 420)});
+  Elements okAndCancel() {
+    return {closingButton("Cancel", 370, 420), closingButton("OK", 460, 420)};
   }
 
-  ExampleDialog finish(const std::string& title, json children) {
-    json window{{"id", id_},
-                {"role", "AXWindow"},
-                {"subrole", "AXDialog"},
-                {"title", title},
-                {"frame", json::array({dialogX, dialogY, dialogWidth, dialogHeight})},
-                {"children", std::move(children)}};
+  ExampleDialog finish(const std::string& title, Elements children) {
+    FixtureElement window{.element = {.id = id_,
+                                      .role = "AXWindow",
+                                      .subrole = "AXDialog",
+                                      .title = title,
+                                      .frame = Rect{dialogX, dialogY, dialogWidth, dialogHeight}},
+                          .children = std::move(children)};
     return {std::move(window), std::move(offscreen_)};
   }
 
  private:
   std::string id_;
-  std::vector<json> offscreen_;
+  Elements offscreen_;
 };
 
-json joined(std::initializer_list<json> parts) {
-  json all = json::array();
-  for (const json& part : parts) {
-    if (part.is_array()) {
-      for (const json& element : part) {
-        all.push_back(element);
-      }
+// One element or a run of them, laid one after another by joined().
+using Part = std::variant<FixtureElement, Elements>;
+
+Elements joined(std::initializer_list<Part> parts) {
+  Elements all;
+  for (const Part& part : parts) {
+    if (const auto* many = std::get_if<Elements>(&part)) {
+      all.insert(all.end(), many->begin(), many->end());
     } else {
-      all.push_back(part);
+      all.push_back(std::get<FixtureElement>(part));
     }
   }
   return all;
 }
-
 ExampleDialog pasteSpecial(DialogBuilder& d) {
-  json paste = json::array();
+  Elements paste;
   const std::vector<std::string> pasteChoices{"All",
                                               "Formulas",
                                               "Values",
@@ -187,7 +187,7 @@ ExampleDialog pasteSpecial(DialogBuilder& d) {
     paste.push_back(
         d.radio(pasteChoices[i], 20 + 260 * double(i / 6), 56 + 22 * double(i % 6), i == 0));
   }
-  json operation = json::array();
+  Elements operation;
   const std::vector<std::string> operations{"None", "Add", "Subtract", "Multiply", "Divide"};
   for (std::size_t i = 0; i < operations.size(); ++i) {
     operation.push_back(
@@ -206,9 +206,9 @@ ExampleDialog pasteSpecial(DialogBuilder& d) {
               d.okAndCancel()}));
 }
 
-ExampleDialog goTo(DialogBuilder& d, json special) {
+ExampleDialog goTo(DialogBuilder& d, FixtureElement special) {
   // "Special..." swaps this dialog for "Go to Special".
-  special["closes"] = true;
+  special.element.closes = true;
   return d.finish(
       "Go to",
       joined({d.titleBarClose(), d.label("Go to:", 20, 32, 60),
@@ -223,7 +223,7 @@ ExampleDialog goToSpecial(DialogBuilder& d) {
       "Current region", "Current array", "Objects",   "Row differences",    "Column differences",
       "Precedents",     "Dependents",    "Last cell", "Visible cells only", "Conditional formats",
       "Data validation"};
-  json radios = json::array();
+  Elements radios;
   for (std::size_t i = 0; i < choices.size(); ++i) {
     radios.push_back(
         d.radio(choices[i], 20 + 260 * double(i / 8), 36 + 24 * double(i % 8), i == 0));
@@ -235,53 +235,60 @@ ExampleDialog goToSpecial(DialogBuilder& d) {
 }
 
 ExampleDialog formatCells(DialogBuilder& d) {
-  json number = json::array(
-      {d.label("Category:", 10, 70, 80),
-       d.list("category", 10, 92, 150, {"General", "Number", "Currency", "Date", "Text"}),
-       // A label naming nothing: the sample itself is text.
-       d.label("Sample:", 180, 70, 60), d.label("1,234.50", 250, 70, 100),
-       d.label("Decimal places:", 180, 100, 110), d.input("AXIncrementor", "decimals", 294, 99, 60),
-       d.label("Symbol:", 180, 130, 60), d.popUp("symbol", 244, 129, 120, {"£", "$", "€"}),
-       d.label("Negative numbers:", 180, 160, 140),
-       d.list("negatives", 180, 182, 200, {"-1,234.10", "(1,234.10)"}),
-       d.label("Type:", 180, 250, 50), d.input("AXTextField", "type", 234, 249, 200),
-       d.label("Language (Location):", 180, 280, 150),
-       d.popUp("language", 334, 279, 160,
-               {"English (United Kingdom)", "English (United States)"})});
-  json alignment = json::array(
-      {d.label("Horizontal alignment:", 10, 70, 160),
-       d.popUp("horizontal", 10, 92, 160, {"General", "Left (Indent)", "Centre", "Right"}),
-       d.label("Vertical alignment:", 10, 122, 160),
-       d.popUp("vertical", 10, 144, 160, {"Top", "Centre", "Bottom"}),
-       d.label("Indent:", 190, 92, 60), d.input("AXIncrementor", "indent", 254, 91, 60),
-       d.check("Wrap text", 10, 190), d.check("Shrink to fit", 10, 212),
-       d.check("Merge cells", 10, 234), d.label("Degrees:", 340, 150, 70),
-       d.input("AXIncrementor", "degrees", 414, 149, 60),
-       // Excel offers this only for distributed alignment; its box stays usable inside.
-       d.group("AXGroup", 190, 190, 300, 30, {d.check("Justify distributed", 190, 194)})});
-  alignment.back()["enabled"] = false;
-  json font = json::array(
-      {d.label("Font:", 10, 70, 50), d.input("AXTextField", "font", 10, 92, 180),
-       d.label("Font style:", 200, 70, 80),
-       d.list("font style", 200, 92, 120, {"Regular", "Italic", "Bold"}),
-       d.label("Size:", 330, 70, 40), d.input("AXComboBox", "size", 330, 92, 60),
-       d.label("Underline:", 10, 190, 80), d.popUp("underline", 10, 212, 180, {"None", "Single"}),
-       d.label("Colour:", 200, 190, 60), d.popUp("colour", 200, 212, 120, {"Automatic", "Red"}),
-       d.check("Normal font", 330, 212), d.check("Strikethrough", 10, 250),
-       d.check("Superscript", 10, 272), d.check("Subscript", 10, 294)});
-  json border = json::array({d.button("None", 10, 70, 70), d.button("Outline", 90, 70, 70),
-                             d.button("Inside", 170, 70, 70), d.label("Line Style:", 260, 70, 80),
-                             d.list("line style", 260, 92, 120, {"Thin", "Thick"}),
-                             d.label("Line Colour:", 260, 170, 90),
-                             d.popUp("line colour", 354, 169, 120, {"Automatic", "Black"})});
-  json fill = json::array(
-      {d.label("Background colour:", 10, 70, 140),
-       d.popUp("background", 10, 92, 160, {"No Colour"}), d.button("Fill Effects...", 10, 130, 120),
-       d.button("More Colours...", 140, 130, 120), d.label("Pattern colour:", 280, 70, 110),
-       d.popUp("pattern colour", 280, 92, 160, {"Automatic"}),
-       d.label("Pattern style:", 280, 122, 110),
-       d.popUp("pattern style", 280, 144, 160, {"Solid"})});
-  json protection = json::array({d.check("Locked", 10, 70, true), d.check("Hidden", 10, 92)});
+  Elements number{
+      d.label("Category:", 10, 70, 80),
+      d.list("category", 10, 92, 150, {"General", "Number", "Currency", "Date", "Text"}),
+      // A label naming nothing: the sample itself is text.
+      d.label("Sample:", 180, 70, 60), d.label("1,234.50", 250, 70, 100),
+      d.label("Decimal places:", 180, 100, 110), d.input("AXIncrementor", "decimals", 294, 99, 60),
+      d.label("Symbol:", 180, 130, 60), d.popUp("symbol", 244, 129, 120, {"£", "$", "€"}),
+      d.label("Negative numbers:", 180, 160, 140),
+      d.list("negatives", 180, 182, 200, {"-1,234.10", "(1,234.10)"}),
+      d.label("Type:", 180, 250, 50), d.input("AXTextField", "type", 234, 249, 200),
+      d.label("Language (Location):", 180, 280, 150),
+      d.popUp("language", 334, 279, 160, {"English (United Kingdom)", "English (United States)"})};
+  Elements alignment{
+      d.label("Horizontal alignment:", 10, 70, 160),
+      d.popUp("horizontal", 10, 92, 160, {"General", "Left (Indent)", "Centre", "Right"}),
+      d.label("Vertical alignment:", 10, 122, 160),
+      d.popUp("vertical", 10, 144, 160, {"Top", "Centre", "Bottom"}),
+      d.label("Indent:", 190, 92, 60), d.input("AXIncrementor", "indent", 254, 91, 60),
+      d.check("Wrap text", 10, 190), d.check("Shrink to fit", 10, 212),
+      d.check("Merge cells", 10, 234), d.label("Degrees:", 340, 150, 70),
+      d.input("AXIncrementor", "degrees", 414, 149, 60),
+      // Excel offers this only for distributed alignment; its box stays usable inside.
+      d.group("AXGroup", 190, 190, 300, 30, {d.check("Justify distributed", 190, 194)})};
+  alignment.back().element.enabled = false;
+  Elements font{d.label("Font:", 10, 70, 50),
+                d.input("AXTextField", "font", 10, 92, 180),
+                d.label("Font style:", 200, 70, 80),
+                d.list("font style", 200, 92, 120, {"Regular", "Italic", "Bold"}),
+                d.label("Size:", 330, 70, 40),
+                d.input("AXComboBox", "size", 330, 92, 60),
+                d.label("Underline:", 10, 190, 80),
+                d.popUp("underline", 10, 212, 180, {"None", "Single"}),
+                d.label("Colour:", 200, 190, 60),
+                d.popUp("colour", 200, 212, 120, {"Automatic", "Red"}),
+                d.check("Normal font", 330, 212),
+                d.check("Strikethrough", 10, 250),
+                d.check("Superscript", 10, 272),
+                d.check("Subscript", 10, 294)};
+  Elements border{d.button("None", 10, 70, 70),
+                  d.button("Outline", 90, 70, 70),
+                  d.button("Inside", 170, 70, 70),
+                  d.label("Line Style:", 260, 70, 80),
+                  d.list("line style", 260, 92, 120, {"Thin", "Thick"}),
+                  d.label("Line Colour:", 260, 170, 90),
+                  d.popUp("line colour", 354, 169, 120, {"Automatic", "Black"})};
+  Elements fill{d.label("Background colour:", 10, 70, 140),
+                d.popUp("background", 10, 92, 160, {"No Colour"}),
+                d.button("Fill Effects...", 10, 130, 120),
+                d.button("More Colours...", 140, 130, 120),
+                d.label("Pattern colour:", 280, 70, 110),
+                d.popUp("pattern colour", 280, 92, 160, {"Automatic"}),
+                d.label("Pattern style:", 280, 122, 110),
+                d.popUp("pattern style", 280, 144, 160, {"Solid"})};
+  Elements protection{d.check("Locked", 10, 70, true), d.check("Hidden", 10, 92)};
   return d.finish("Format Cells", joined({d.tabs({{"Number", number},
                                                   {"Alignment", alignment},
                                                   {"Font", font},
@@ -292,7 +299,7 @@ ExampleDialog formatCells(DialogBuilder& d) {
 }
 
 ExampleDialog zoom(DialogBuilder& d) {
-  json radios = json::array();
+  Elements radios;
   const std::vector<std::string> scales{"200%", "100%", "75%", "50%", "25%", "Fit selection"};
   for (std::size_t i = 0; i < scales.size(); ++i) {
     radios.push_back(d.radio(scales[i], 20, 36 + 22 * double(i), scales[i] == "100%"));
@@ -304,21 +311,20 @@ ExampleDialog zoom(DialogBuilder& d) {
 }
 
 ExampleDialog sort(DialogBuilder& d) {
-  json deleteLevel = d.button("Delete Level", 220, 32, 100);
-  deleteLevel["enabled"] = false;  // only one level: nothing to delete
+  FixtureElement deleteLevel = d.button("Delete Level", 220, 32, 100);
+  deleteLevel.element.enabled = false;  // only one level: nothing to delete
   // Each level is a row of pop-up buttons inside the table; they are not lettered.
-  json levels = d.input("AXTable", "levels", 20, 70, 520, 80);
-  levels["children"] = json::array(
-      {{{"role", "AXRow"},
-        {"frame", d.frame(22, 72, 516, 24)},
-        {"children",
-         {{{"role", "AXPopUpButton"}, {"title", "Column A"}, {"frame", d.frame(60, 72, 140, 24)}},
-          {{"role", "AXPopUpButton"},
-           {"title", "Cell Values"},
-           {"frame", d.frame(210, 72, 140, 24)}},
-          {{"role", "AXPopUpButton"},
-           {"title", "A to Z"},
-           {"frame", d.frame(360, 72, 140, 24)}}}}}});
+  FixtureElement levels = d.input("AXTable", "levels", 20, 70, 520, 80);
+  levels.children = {{.element = {.role = "AXRow", .frame = d.frame(22, 72, 516, 24)},
+                      .children = {{.element = {.role = "AXPopUpButton",
+                                                .title = "Column A",
+                                                .frame = d.frame(60, 72, 140, 24)}},
+                                   {.element = {.role = "AXPopUpButton",
+                                                .title = "Cell Values",
+                                                .frame = d.frame(210, 72, 140, 24)}},
+                                   {.element = {.role = "AXPopUpButton",
+                                                .title = "A to Z",
+                                                .frame = d.frame(360, 72, 140, 24)}}}}};
   return d.finish(
       "Sort",
       joined({d.titleBarClose(), d.button("Add Level", 20, 32, 90),
@@ -327,24 +333,26 @@ ExampleDialog sort(DialogBuilder& d) {
 }
 
 ExampleDialog dataValidation(DialogBuilder& d) {
-  json settings = json::array(
-      {d.label("Allow:", 10, 70, 60),
-       d.popUp("allow", 10, 92, 180, {"Any value", "Whole number", "List"}),
-       d.check("Ignore blank", 220, 92, true), d.label("Data:", 10, 122, 60),
-       d.popUp("data", 10, 144, 180, {"between", "not between"}),
-       d.check("In-cell drop-down", 220, 114, true),
-       d.check("Apply these changes to all other cells with the same settings", 10, 300)});
-  json input = json::array({d.check("Show input message when cell is selected", 10, 70, true),
-                            d.label("Title:", 10, 100, 60),
-                            d.input("AXTextField", "input title", 10, 122, 300),
-                            d.label("Input message:", 10, 152, 120),
-                            d.input("AXTextArea", "input message", 10, 174, 300, 100)});
-  json error = json::array(
-      {d.check("Show error alert after invalid data has been entered", 10, 70, true),
-       d.label("Style:", 10, 100, 60), d.popUp("style", 10, 122, 120, {"Stop", "Warning"}),
-       d.label("Title:", 150, 100, 60), d.input("AXTextField", "error title", 150, 122, 300),
-       d.label("Error message:", 150, 152, 120),
-       d.input("AXTextArea", "error message", 150, 174, 300, 100)});
+  Elements settings{
+      d.label("Allow:", 10, 70, 60),
+      d.popUp("allow", 10, 92, 180, {"Any value", "Whole number", "List"}),
+      d.check("Ignore blank", 220, 92, true),
+      d.label("Data:", 10, 122, 60),
+      d.popUp("data", 10, 144, 180, {"between", "not between"}),
+      d.check("In-cell drop-down", 220, 114, true),
+      d.check("Apply these changes to all other cells with the same settings", 10, 300)};
+  Elements input{d.check("Show input message when cell is selected", 10, 70, true),
+                 d.label("Title:", 10, 100, 60),
+                 d.input("AXTextField", "input title", 10, 122, 300),
+                 d.label("Input message:", 10, 152, 120),
+                 d.input("AXTextArea", "input message", 10, 174, 300, 100)};
+  Elements error{d.check("Show error alert after invalid data has been entered", 10, 70, true),
+                 d.label("Style:", 10, 100, 60),
+                 d.popUp("style", 10, 122, 120, {"Stop", "Warning"}),
+                 d.label("Title:", 150, 100, 60),
+                 d.input("AXTextField", "error title", 150, 122, 300),
+                 d.label("Error message:", 150, 152, 120),
+                 d.input("AXTextArea", "error message", 150, 174, 300, 100)};
   return d.finish(
       "Data Validation",
       joined({d.tabs({{"Settings", settings}, {"Input Message", input}, {"Error Alert", error}}),
@@ -385,11 +393,11 @@ ExampleDialog exampleDialog(const std::string& title, const std::string& id) {
   if (title == "Go to") {
     DialogBuilder inner(id + " special");
     ExampleDialog special = goToSpecial(inner);
-    json button = d.button("Special...", 20, 420, 100);
-    button["opens"] = {{"element", special.window["id"]}, {"on", {"AXPress"}}};
+    FixtureElement button = d.button("Special...", 20, 420, 100);
+    button.element.opens = OpensBehaviour{.element = special.window.element.id, .on = {"AXPress"}};
     ExampleDialog made = goTo(d, std::move(button));
     made.offscreen.push_back(std::move(special.window));
-    for (json& element : special.offscreen) {
+    for (FixtureElement& element : special.offscreen) {
       made.offscreen.push_back(std::move(element));
     }
     return made;

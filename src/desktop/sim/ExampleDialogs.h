@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "desktop/sim/FixtureDesk.h"
 
 namespace velmora::desktop {
 
@@ -11,8 +11,8 @@ namespace velmora::desktop {
 // brings on screen later (tab panes, pop-up menus, a dialog its button opens), all with ids that
 // begin with the window's id.
 struct ExampleDialog {
-  nlohmann::json window;
-  std::vector<nlohmann::json> offscreen;
+  FixtureElement window;
+  std::vector<FixtureElement> offscreen;
 };
 
 // The title of the dialog that a command ending in "..." opens: its name without the dots, or the

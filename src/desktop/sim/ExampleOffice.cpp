@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string_view>
 
+#include "desktop/sim/ApplicationFixture.h"
 #include "desktop/sim/ExampleDialogs.h"
 #include "tables/AmericanNames.h"
 #include "tables/Menus.h"
@@ -13,7 +16,7 @@
 namespace velmora::desktop {
 namespace {
 
-using nlohmann::json;
+using Elements = std::vector<FixtureElement>;
 
 // The ribbon's geometry, in top-left screen coordinates: tab buttons in one row, the selected
 // tab's body below them, its controls in groups of three columns of three.
@@ -30,8 +33,13 @@ constexpr double groupWidth = columnStep * columnsPerGroup + 6;
 constexpr double menuItemHeight = 22;
 constexpr double menuWidth = 220;
 
-json frameOf(double x, double y, double width, double height) {
-  return json::array({x, y, width, height});
+Rect frameOf(double x, double y, double width, double height) {
+  return {x, y, width, height};
+}
+
+// A control's behaviour of opening an element on "AXShowMenu" and on a press.
+OpensBehaviour opensOnShowMenuAndPress(const std::string& element) {
+  return {.element = element, .on = {"AXShowMenu", "AXPress"}};
 }
 
 struct FoldedGroup {
@@ -101,7 +109,7 @@ class Builder {
     }
   }
 
-  json build();
+  FixtureDesk build();
 
  private:
   std::string shown(const std::string& name) const {
@@ -128,33 +136,35 @@ class Builder {
   bool standsInMenuButtonsPlace(const std::string& tab, const std::string& name,
                                 const std::string& role) const;
 
-  json tabGroup();
-  json tabBody(const Tab& tab, const std::string& id);
+  FixtureElement tabGroup();
+  FixtureElement tabBody(const Tab& tab, const std::string& id);
   bool isHiddenDrawTab(const Tab& tab) const;
   std::string tabTitle(const Tab& tab) const;
-  json foldingTabBody(const Tab& tab, const std::string& id);
+  FixtureElement foldingTabBody(const Tab& tab, const std::string& id);
   Pieces piecesOf(const Tab& tab) const;
-  json pieceAt(const Piece& piece, const Pieces& pieces, double x, double y);
-  json foldedGroupButton(const GroupFold& fold, const Pieces& pieces, double x, double y);
-  json control(const Shortcut& entry, bool inMenu, double x, double y, double width);
-  json menuWindow(const Shortcut& entry, double x, double y, bool isSubmenu);
-  json popover(const std::vector<json>& items, double x, double y);
-  json galleryItems(double x, double y);
-  json popUpMenu(const Shortcut& entry, double x, double y);
-  json opensDialogTitled(const std::string& title);
-  json dialogTitled(const std::string& title);
-  void localise(json& element) const;
-  std::vector<json> menuItems(const std::vector<Shortcut>& entries, double x, double y);
-  json toolbar();
-  json menuBar();
-  void addMenuBarDialog(json& item, const std::string& name);
-  json document();
+  FixtureElement pieceAt(const Piece& piece, const Pieces& pieces, double x, double y);
+  FixtureElement foldedGroupButton(const GroupFold& fold, const Pieces& pieces, double x, double y);
+  FixtureElement control(const Shortcut& entry, bool inMenu, double x, double y, double width);
+  std::string menuWindow(const Shortcut& entry, double x, double y, bool isSubmenu);
+  std::string popover(Elements items, double x, double y);
+  Elements galleryItems(double x, double y);
+  std::string popUpMenu(const Shortcut& entry, double x, double y);
+  OpensBehaviour opensDialogTitled(const std::string& title);
+  std::string dialogTitled(const std::string& title);
+  void localise(FixtureElement& element) const;
+  Elements menuItems(const std::vector<Shortcut>& entries, double x, double y);
+  FixtureElement toolbar();
+  FixtureElement menuBar();
+  void addMenuBarDialog(FixtureElement& item, const std::string& name);
+  FixtureElement document();
+  // Puts an element off screen and gives its id, for the control that opens it.
+  std::string offscreen(FixtureElement element);
 
   OfficeApp app_;
   const ExampleOptions& options_;
   Differences differences_;
   std::map<std::string, std::string> americanFor_;
-  json offscreen_ = json::array();
+  Elements offscreen_;
   std::map<std::string, int> usedIds_;
 };
 
@@ -202,80 +212,75 @@ bool opensDialog(const std::string& name) {
   return name.size() > 3 && name.compare(name.size() - 3, 3, "...") == 0;
 }
 
-json Builder::control(const Shortcut& entry, bool inMenu, double x, double y, double width) {
+FixtureElement Builder::control(const Shortcut& entry, bool inMenu, double x, double y,
+                                double width) {
   const std::string role = roleOf(entry, inMenu);
-  json element{{"id", nextId(shown(entry.name))},
-               {"role", role},
-               {"title", shown(entry.name)},
-               {"frame", frameOf(x, y, width, buttonHeight)}};
+  FixtureElement made{.element = {.id = nextId(shown(entry.name)),
+                                  .role = role,
+                                  .title = shown(entry.name),
+                                  .frame = frameOf(x, y, width, buttonHeight)}};
+  SimulatedElement& element = made.element;
   if (differences_.disabled.count(entry.name)) {
-    element["enabled"] = false;
+    element.enabled = false;
   }
+  bool openingTimed = false;
   if (role == "AXScrollArea") {
-    element["children"] = galleryItems(x, y);
-    element["opens"] = {
-        {"element", popover(galleryItems(x, y + buttonHeight), x, y + buttonHeight)["id"]},
-        {"on", {"AXShowMenu", "AXPress"}}};
+    made.children = galleryItems(x, y);
+    element.opens =
+        opensOnShowMenuAndPress(popover(galleryItems(x, y + buttonHeight), x, y + buttonHeight));
   } else if (role == "AXPopUpButton") {
-    element["opens"] = {{"element", popUpMenu(entry, x, y + buttonHeight)["id"]},
-                        {"on", {"AXShowMenu", "AXPress"}}};
+    element.opens = opensOnShowMenuAndPress(popUpMenu(entry, x, y + buttonHeight));
   } else if (entry.menu && entry.menu->empty()) {
-    element["opens"] = {{"element", popover({}, x, y + buttonHeight)["id"]},
-                        {"on", {"AXShowMenu", "AXPress"}}};
+    element.opens = opensOnShowMenuAndPress(popover({}, x, y + buttonHeight));
   } else if (entry.menu) {
     // A menu opened from inside another menu window can be closed on its own.
-    element["opens"] = {{"element", menuWindow(entry, x, y + buttonHeight, inMenu)["id"]},
-                        {"on", {"AXShowMenu", "AXPress"}}};
+    element.opens = opensOnShowMenuAndPress(menuWindow(entry, x, y + buttonHeight, inMenu));
   } else if (opensDialog(entry.name) && role != "AXComboBox" && role != "AXTextField") {
-    element["opens"] = opensDialogTitled(dialogTitleFor(entry.name));
+    element.opens = opensDialogTitled(dialogTitleFor(entry.name));
     if (entry.name == "Paste Special...") {
-      element["opens"]["delay"] = 0.4;  // Office shows this one late
+      element.opens->delay = fixtureSeconds(0.4);  // Office shows this one late
+      openingTimed = true;
     }
   } else if (!inMenu && options_.commandsTake > 0 && role == "AXButton") {
-    element["pressTakes"] = options_.commandsTake;
+    element.pressTakes = fixtureSeconds(options_.commandsTake);
   }
-  if (options_.menusOpenAfter > 0 && element.contains("opens") &&
-      !element["opens"].contains("delay") && !element["opens"].contains("modal")) {
-    element["opens"]["delay"] = options_.menusOpenAfter;
+  if (options_.menusOpenAfter > 0 && element.opens && !openingTimed && !element.opens->modal) {
+    element.opens->delay = fixtureSeconds(options_.menusOpenAfter);
   }
-  return element;
+  return made;
 }
 
 // A dialog that the press opens; Office's press of it returns only once the dialog has closed.
-json Builder::opensDialogTitled(const std::string& title) {
-  json opens{{"element", dialogTitled(title)["id"]}, {"on", {"AXPress"}}};
-  if (options_.modalDialogs) {
-    opens["modal"] = true;
-  }
-  return opens;
+OpensBehaviour Builder::opensDialogTitled(const std::string& title) {
+  return {.element = dialogTitled(title), .on = {"AXPress"}, .modal = options_.modalDialogs};
 }
 
 // A few styles of a gallery, side by side.
-json Builder::galleryItems(double x, double y) {
-  json items = json::array();
+Elements Builder::galleryItems(double x, double y) {
+  Elements items;
   for (int i = 1; i <= 3; ++i) {
-    items.push_back({{"role", "AXButton"},
-                     {"description", "Style " + std::to_string(i)},
-                     {"frame", frameOf(x + 2 + 18 * double(i - 1), y + 2, 16, buttonHeight - 4)}});
+    items.push_back(
+        {.element = {.role = "AXButton",
+                     .description = "Style " + std::to_string(i),
+                     .frame = frameOf(x + 2 + 18 * double(i - 1), y + 2, 16, buttonHeight - 4)}});
   }
   return items;
 }
 
 // The menu of a pop-up button: an "AXMenu" hung from the button, its items below it.
-json Builder::popUpMenu(const Shortcut& entry, double x, double y) {
-  auto items = menuItems(*entry.menu, x, y);
-  json menu{{"id", nextId(shown(entry.name) + " pop-up menu")},
-            {"role", "AXMenu"},
-            {"frame", frameOf(x, y, menuWidth, menuItemHeight * double(items.size()) + 8)},
-            {"children", items}};
-  offscreen_.push_back(menu);
-  return menu;
+std::string Builder::popUpMenu(const Shortcut& entry, double x, double y) {
+  Elements items = menuItems(*entry.menu, x, y);
+  const double height = menuItemHeight * double(items.size()) + 8;
+  return offscreen({.element = {.id = nextId(shown(entry.name) + " pop-up menu"),
+                                .role = "AXMenu",
+                                .frame = frameOf(x, y, menuWidth, height)},
+                    .children = std::move(items)});
 }
 
 // The elements of a list, one per control: alternatives that share a name and role stand on one
 // control; an entry looking for a later occurrence gets that many elements of its name.
-std::vector<json> Builder::menuItems(const std::vector<Shortcut>& entries, double x, double y) {
-  std::vector<json> items;
+Elements Builder::menuItems(const std::vector<Shortcut>& entries, double x, double y) {
+  Elements items;
   std::map<std::string, int> count;
   for (const Shortcut& entry : entries) {
     const std::string role = roleOf(entry, true);
@@ -285,10 +290,11 @@ std::vector<json> Builder::menuItems(const std::vector<Shortcut>& entries, doubl
     const int wanted = std::max(1, entry.occurrence);
     int& made = count[entry.name + "/" + role];
     while (made < wanted - 1) {
-      items.push_back({{"role", "AXStaticText"},
-                       {"title", shown(entry.name)},
-                       {"frame", frameOf(x + 4, y + menuItemHeight * double(items.size()) + 4,
-                                         menuWidth - 8, menuItemHeight)}});
+      items.push_back(
+          {.element = {.role = "AXStaticText",
+                       .title = shown(entry.name),
+                       .frame = frameOf(x + 4, y + menuItemHeight * double(items.size()) + 4,
+                                        menuWidth - 8, menuItemHeight)}});
       ++made;
     }
     if (made >= wanted) {
@@ -301,69 +307,68 @@ std::vector<json> Builder::menuItems(const std::vector<Shortcut>& entries, doubl
   return items;
 }
 
-json Builder::menuWindow(const Shortcut& entry, double x, double y, bool isSubmenu) {
+std::string Builder::menuWindow(const Shortcut& entry, double x, double y, bool isSubmenu) {
   const std::string id = nextId(shown(entry.name) + " menu");
-  std::vector<json> items;
+  Elements items;
   if (isSubmenu) {
-    items.push_back({{"id", id + " close submenu"},
-                     {"role", "AXButton"},
-                     {"description", "close submenu"},
-                     {"closes", true},
-                     {"frame", frameOf(x + 4, y + 4, 20, menuItemHeight)}});
+    items.push_back({.element = {.id = id + " close submenu",
+                                 .role = "AXButton",
+                                 .description = "close submenu",
+                                 .frame = frameOf(x + 4, y + 4, 20, menuItemHeight),
+                                 .closes = true}});
     y += menuItemHeight;
   }
-  for (json& item : menuItems(*entry.menu, x, y)) {
+  for (FixtureElement& item : menuItems(*entry.menu, x, y)) {
     items.push_back(std::move(item));
   }
-  json window{{"id", id},
-              {"role", "AXWindow"},
-              {"subrole", "AXUnknown"},
-              {"title", shown(entry.name)},
-              {"frame", frameOf(x, y, menuWidth, menuItemHeight * double(items.size()) + 8)},
-              {"children", items}};
-  offscreen_.push_back(window);
-  return window;
+  const double height = menuItemHeight * double(items.size()) + 8;
+  return offscreen({.element = {.id = id,
+                                .role = "AXWindow",
+                                .subrole = "AXUnknown",
+                                .title = shown(entry.name),
+                                .frame = frameOf(x, y, menuWidth, height)},
+                    .children = std::move(items)});
 }
 
-json Builder::popover(const std::vector<json>& items, double x, double y) {
-  json pop{{"id", nextId("popover")},
-           {"role", "AXPopover"},
-           {"frame", frameOf(x, y, groupWidth, bodyHeight)},
-           {"children", items}};
-  offscreen_.push_back(pop);
-  return pop;
+std::string Builder::popover(Elements items, double x, double y) {
+  return offscreen({.element = {.id = nextId("popover"),
+                                .role = "AXPopover",
+                                .frame = frameOf(x, y, groupWidth, bodyHeight)},
+                    .children = std::move(items)});
+}
+
+std::string Builder::offscreen(FixtureElement element) {
+  offscreen_.push_back(std::move(element));
+  return offscreen_.back().element.id;
 }
 
 // A window in another language shows its own words for the titles it translates.
-void Builder::localise(json& element) const {
+void Builder::localise(FixtureElement& element) const {
   if (options_.localised.empty()) {
     return;
   }
-  if (auto title = element.find("title"); title != element.end() && title->is_string()) {
-    if (auto local = options_.localised.find(title->get<std::string>());
-        local != options_.localised.end()) {
-      *title = local->second;
+  if (auto& title = element.element.title) {
+    if (auto local = options_.localised.find(*title); local != options_.localised.end()) {
+      title = local->second;
     }
   }
-  if (auto children = element.find("children"); children != element.end() && children->is_array()) {
-    for (json& child : *children) {
-      localise(child);
-    }
+  for (FixtureElement& child : element.children) {
+    localise(child);
   }
 }
 
 // Each command has its own dialog, so that closing one leaves the others as they were.
-json Builder::dialogTitled(const std::string& title) {
+std::string Builder::dialogTitled(const std::string& title) {
   ExampleDialog dialog = exampleDialog(title, nextId(title + " dialog"));
   localise(dialog.window);
-  for (json& element : dialog.offscreen) {
+  for (FixtureElement& element : dialog.offscreen) {
     localise(element);
   }
-  offscreen_.push_back(dialog.window);
-  for (json& element : dialog.offscreen) {
+  const std::string id = offscreen(std::move(dialog.window));
+  for (FixtureElement& element : dialog.offscreen) {
     offscreen_.push_back(std::move(element));
   }
-  return dialog.window;
+  return id;
 }
 
 bool Builder::standsInMenuButtonsPlace(const std::string& tab, const std::string& name,
@@ -377,7 +382,7 @@ bool Builder::standsInMenuButtonsPlace(const std::string& tab, const std::string
   return false;
 }
 
-json Builder::tabBody(const Tab& tab, const std::string& id) {
+FixtureElement Builder::tabBody(const Tab& tab, const std::string& id) {
   std::vector<const FoldedGroup*> folds;
   for (const FoldedGroup& fold : differences_.folded) {
     if (fold.tab == tab.name) {
@@ -390,22 +395,22 @@ json Builder::tabBody(const Tab& tab, const std::string& id) {
     });
   };
 
-  json groups = json::array();
-  json current;
+  Elements groups;
+  std::optional<FixtureElement> current;
   std::size_t slot = 0;
   double groupX = 0;
   std::map<std::string, int> count;
-  auto place = [&](json element) {
+  auto place = [&](FixtureElement element) {
     if (slot % (rowsPerColumn * columnsPerGroup) == 0) {
-      if (!current.is_null()) {
-        groups.push_back(current);
+      if (current) {
+        groups.push_back(std::move(*current));
       }
       groupX = 4 + groupWidth * double(slot / (rowsPerColumn * columnsPerGroup));
-      current = {{"role", "AXGroup"},
-                 {"frame", frameOf(groupX, bodyTop, groupWidth, bodyHeight)},
-                 {"children", json::array()}};
+      current =
+          FixtureElement{.element = {.role = "AXGroup",
+                                     .frame = frameOf(groupX, bodyTop, groupWidth, bodyHeight)}};
     }
-    current["children"].push_back(std::move(element));
+    current->children.push_back(std::move(element));
     ++slot;
   };
   auto slotPosition = [&] {
@@ -430,9 +435,9 @@ json Builder::tabBody(const Tab& tab, const std::string& id) {
     }
     while (made < wanted) {
       auto [x, y] = slotPosition();
-      json element = control(entry, false, x, y, buttonWidth);
+      FixtureElement element = control(entry, false, x, y, buttonWidth);
       if (differences_.scrolledOut.count(entry.name)) {
-        element["frame"] = frameOf(x + 3 * columnStep + 40, y, buttonWidth, buttonHeight);
+        element.element.frame = frameOf(x + 3 * columnStep + 40, y, buttonWidth, buttonHeight);
       }
       place(std::move(element));
       ++made;
@@ -440,7 +445,7 @@ json Builder::tabBody(const Tab& tab, const std::string& id) {
   }
   for (const FoldedGroup* fold : folds) {
     auto [x, y] = slotPosition();
-    std::vector<json> members;
+    Elements members;
     for (const Shortcut& entry : tab.shortcuts) {
       if (std::count(fold->members.begin(), fold->members.end(), entry.name)) {
         members.push_back(control(entry, false, x + 4,
@@ -448,47 +453,46 @@ json Builder::tabBody(const Tab& tab, const std::string& id) {
                                   buttonWidth));
       }
     }
-    const json pop = popover(members, x, y + buttonHeight);
-    place({{"id", nextId(fold->group + " group")},
-           {"role", "AXMenuButton"},
-           {"title", shown(fold->group)},
-           {"frame", frameOf(x, y, buttonWidth, buttonHeight)},
-           {"opens", {{"element", pop["id"]}, {"on", {"AXShowMenu", "AXPress"}}}}});
+    const std::string pop = popover(std::move(members), x, y + buttonHeight);
+    place({.element = {.id = nextId(fold->group + " group"),
+                       .role = "AXMenuButton",
+                       .title = shown(fold->group),
+                       .frame = frameOf(x, y, buttonWidth, buttonHeight),
+                       .opens = opensOnShowMenuAndPress(pop)}});
   }
-  if (!current.is_null()) {
-    groups.push_back(current);
+  if (current) {
+    groups.push_back(std::move(*current));
   }
-  return {{"id", id},
-          {"role", "AXScrollArea"},
-          {"description", shown(tab.name)},
-          {"frame", frameOf(0, bodyTop, screenWidth, bodyHeight)},
-          {"children", groups}};
+  return {.element = {.id = id,
+                      .role = "AXScrollArea",
+                      .description = shown(tab.name),
+                      .frame = frameOf(0, bodyTop, screenWidth, bodyHeight)},
+          .children = std::move(groups)};
 }
 
 // Word and PowerPoint bodies: every group may be folded, and a control may stand several times.
-json Builder::foldingTabBody(const Tab& tab, const std::string& id) {
+FixtureElement Builder::foldingTabBody(const Tab& tab, const std::string& id) {
   constexpr std::size_t perGroup = rowsPerColumn * columnsPerGroup;
   const Pieces pieces = piecesOf(tab);
   const auto inBody = pieces.find(nullptr);
   const std::size_t count = inBody == pieces.end() ? 0 : inBody->second.size();
-  json groups = json::array();
+  Elements groups;
   for (std::size_t slot = 0; slot < count; ++slot) {
     const std::size_t inGroup = slot % perGroup;
     const double groupX = 4 + groupWidth * double(slot / perGroup);
     if (inGroup == 0) {
-      groups.push_back({{"role", "AXGroup"},
-                        {"frame", frameOf(groupX, bodyTop, groupWidth, bodyHeight)},
-                        {"children", json::array()}});
+      groups.push_back({.element = {.role = "AXGroup",
+                                    .frame = frameOf(groupX, bodyTop, groupWidth, bodyHeight)}});
     }
-    groups.back()["children"].push_back(pieceAt(
+    groups.back().children.push_back(pieceAt(
         inBody->second[slot], pieces, groupX + 3 + columnStep * double(inGroup / rowsPerColumn),
         bodyTop + 5 + rowStep * double(inGroup % rowsPerColumn)));
   }
-  return {{"id", id},
-          {"role", "AXScrollArea"},
-          {"description", shown(tab.name)},
-          {"frame", frameOf(0, bodyTop, screenWidth, bodyHeight)},
-          {"children", groups}};
+  return {.element = {.id = id,
+                      .role = "AXScrollArea",
+                      .description = shown(tab.name),
+                      .frame = frameOf(0, bodyTop, screenWidth, bodyHeight)},
+          .children = std::move(groups)};
 }
 
 // Sorts the tab's controls into the body and the popovers. An entry that looks for a later
@@ -540,7 +544,7 @@ Pieces Builder::piecesOf(const Tab& tab) const {
   return pieces;
 }
 
-json Builder::pieceAt(const Piece& piece, const Pieces& pieces, double x, double y) {
+FixtureElement Builder::pieceAt(const Piece& piece, const Pieces& pieces, double x, double y) {
   if (piece.fold != nullptr) {
     return foldedGroupButton(*piece.fold, pieces, x, y);
   }
@@ -548,9 +552,10 @@ json Builder::pieceAt(const Piece& piece, const Pieces& pieces, double x, double
 }
 
 // The popover opens below the button, its controls in columns of three.
-json Builder::foldedGroupButton(const GroupFold& fold, const Pieces& pieces, double x, double y) {
+FixtureElement Builder::foldedGroupButton(const GroupFold& fold, const Pieces& pieces, double x,
+                                          double y) {
   const double top = y + buttonHeight;
-  json inside = json::array();
+  Elements inside;
   if (const auto held = pieces.find(&fold); held != pieces.end()) {
     for (std::size_t i = 0; i < held->second.size(); ++i) {
       inside.push_back(pieceAt(held->second[i], pieces,
@@ -561,16 +566,16 @@ json Builder::foldedGroupButton(const GroupFold& fold, const Pieces& pieces, dou
   const std::size_t columns =
       std::max<std::size_t>(1, (inside.size() + rowsPerColumn - 1) / rowsPerColumn);
   const std::string popoverId = nextId(fold.group + " popover");
-  offscreen_.push_back({{"id", popoverId},
-                        {"role", "AXPopover"},
-                        {"frame", frameOf(x, top, 8 + columnStep * double(columns),
-                                          10 + rowStep * double(rowsPerColumn))},
-                        {"children", std::move(inside)}});
-  return {{"id", nextId(fold.group + " group")},
-          {"role", "AXMenuButton"},
-          {"title", shown(fold.group)},
-          {"frame", frameOf(x, y, buttonWidth, buttonHeight)},
-          {"opens", {{"element", popoverId}, {"on", {"AXShowMenu", "AXPress"}}}}};
+  offscreen_.push_back({.element = {.id = popoverId,
+                                    .role = "AXPopover",
+                                    .frame = frameOf(x, top, 8 + columnStep * double(columns),
+                                                     10 + rowStep * double(rowsPerColumn))},
+                        .children = std::move(inside)});
+  return {.element = {.id = nextId(fold.group + " group"),
+                      .role = "AXMenuButton",
+                      .title = shown(fold.group),
+                      .frame = frameOf(x, y, buttonWidth, buttonHeight),
+                      .opens = opensOnShowMenuAndPress(popoverId)}};
 }
 
 // The tab that stands left of another (Word's and PowerPoint's Draw, left of Design) can be
@@ -589,8 +594,8 @@ std::string Builder::tabTitle(const Tab& tab) const {
   return shown(tab.name);
 }
 
-json Builder::tabGroup() {
-  json children = json::array();
+FixtureElement Builder::tabGroup() {
+  Elements children;
   const auto& all = ribbonTabs(app_);
   std::vector<const Tab*> shownTabs;
   for (const Tab& tab : all) {
@@ -610,68 +615,68 @@ json Builder::tabGroup() {
     }
     shownTabs.push_back(&tab);
   }
-  json bodies = json::array();
+  Elements bodies;
   double x = 10;
   for (std::size_t i = 0; i < shownTabs.size(); ++i) {
     const Tab& tab = *shownTabs[i];
     const std::string bodyId = nextId(tab.name + " tab body");
     const double width = 14 + 7 * double(tab.name.size());
-    children.push_back({{"id", nextId(tab.name + " tab")},
-                        {"role", "AXRadioButton"},
-                        {"title", tabTitle(tab)},
-                        {"value", i == 0 ? 1 : 0},
-                        {"frame", frameOf(x, 62, width, 24)},
-                        {"selects", {{"body", bodyId}, {"delay", 0.08}}}});
+    children.push_back(
+        {.element = {.id = nextId(tab.name + " tab"),
+                     .role = "AXRadioButton",
+                     .title = tabTitle(tab),
+                     .value = std::int64_t{i == 0 ? 1 : 0},
+                     .frame = frameOf(x, 62, width, 24),
+                     .selects = SelectsBehaviour{.body = bodyId, .delay = fixtureSeconds(0.08)}}});
     x += width + 6;
-    json body = app_ == OfficeApp::excel ? tabBody(tab, bodyId) : foldingTabBody(tab, bodyId);
+    FixtureElement body =
+        app_ == OfficeApp::excel ? tabBody(tab, bodyId) : foldingTabBody(tab, bodyId);
     if (i == 0) {
       bodies.push_back(std::move(body));
     } else {
       offscreen_.push_back(std::move(body));
     }
   }
-  for (json& body : bodies) {
+  for (FixtureElement& body : bodies) {
     children.push_back(std::move(body));
   }
-  return {{"id", "ribbon"},
-          {"role", "AXTabGroup"},
-          {"frame", frameOf(0, 60, screenWidth, 132)},
-          {"children", children}};
+  return {
+      .element = {.id = "ribbon", .role = "AXTabGroup", .frame = frameOf(0, 60, screenWidth, 132)},
+      .children = std::move(children)};
 }
 
-json Builder::toolbar() {
+FixtureElement Builder::toolbar() {
   auto button = [&](const std::string& role, const std::string& name, double x, double width) {
-    return json{{"role", role}, {"description", shown(name)}, {"frame", frameOf(x, 28, width, 24)}};
+    return FixtureElement{
+        .element = {.role = role, .description = shown(name), .frame = frameOf(x, 28, width, 24)}};
   };
-  json redo = button("AXButton", "Redo", 140, 24);
-  redo["enabled"] = false;
-  json share = button("AXMenuButton", "Share", 1340, 80);
-  share["opens"] = {{"element", popover({}, 1300, 52)["id"]}, {"on", {"AXShowMenu", "AXPress"}}};
-  return {{"role", "AXGroup"},
-          {"frame", frameOf(0, 25, screenWidth, 32)},
-          {"children",
-           {{{"id", "toolbar"},
-             {"role", "AXToolbar"},
-             {"frame", frameOf(70, 25, screenWidth - 70, 32)},
-             {"children",
-              {button("AXButton", "Save", 80, 24), button("AXButton", "Undo", 110, 24), redo,
-               button("AXMenuButton", "Customise Quick Access Toolbar", 170, 24),
-               button("AXButton", "Search (Cmd + Ctrl + U)", 1100, 220), share}}}}}};
+  FixtureElement redo = button("AXButton", "Redo", 140, 24);
+  redo.element.enabled = false;
+  FixtureElement share = button("AXMenuButton", "Share", 1340, 80);
+  share.element.opens = opensOnShowMenuAndPress(popover({}, 1300, 52));
+  return {.element = {.role = "AXGroup", .frame = frameOf(0, 25, screenWidth, 32)},
+          .children = {
+              {.element = {.id = "toolbar",
+                           .role = "AXToolbar",
+                           .frame = frameOf(70, 25, screenWidth - 70, 32)},
+               .children = {button("AXButton", "Save", 80, 24), button("AXButton", "Undo", 110, 24),
+                            redo, button("AXMenuButton", "Customise Quick Access Toolbar", 170, 24),
+                            button("AXButton", "Search (Cmd + Ctrl + U)", 1100, 220), share}}}};
 }
 
 // A menu-bar command that opens a dialog: every name ending in "...", and a few that Excel words
 // without the dots.
-void Builder::addMenuBarDialog(json& item, const std::string& name) {
+void Builder::addMenuBarDialog(FixtureElement& item, const std::string& name) {
   static const std::map<std::string, std::string> undotted{
       {"Define Name", "New Name"}, {"Summarise with Pivot Table", "Create PivotTable"}};
   if (opensDialog(name)) {
-    item["opens"] = opensDialogTitled(dialogTitleFor(name));
+    item.element.opens = opensDialogTitled(dialogTitleFor(name));
   } else if (auto found = undotted.find(name); found != undotted.end()) {
-    item["opens"] = opensDialogTitled(found->second);
+    item.element.opens = opensDialogTitled(found->second);
   }
 }
 
-json Builder::menuBar() {
+FixtureElement Builder::menuBar() {
   // Titles in menu-bar order, each with its items in the order the commands first name them.
   std::vector<std::string> titles{"Excel",  "File",  "Edit", "View",   "Insert",
                                   "Format", "Tools", "Data", "Window", "Help"};
@@ -689,64 +694,69 @@ json Builder::menuBar() {
       item->second.push_back(command.path[2]);
     }
   }
-  json bar = json::array();
+  Elements bar;
   double x = 40;
   for (const std::string& title : titles) {
-    json items = json::array();
+    Elements items;
     for (const auto& [itemName, subitems] : menus[title]) {
-      json item{{"role", "AXMenuItem"}, {"title", shown(itemName)}};
+      FixtureElement item{.element = {.role = "AXMenuItem", .title = shown(itemName)}};
       if (subitems.empty()) {
         addMenuBarDialog(item, itemName);
       }
       if (!subitems.empty()) {
-        json sub = json::array();
+        FixtureElement sub{.element = {.role = "AXMenu"}};
         for (const std::string& name : subitems) {
-          json subitem{{"role", "AXMenuItem"}, {"title", shown(name)}};
+          FixtureElement subitem{.element = {.role = "AXMenuItem", .title = shown(name)}};
           addMenuBarDialog(subitem, name);
-          sub.push_back(std::move(subitem));
+          sub.children.push_back(std::move(subitem));
         }
-        item["children"] = json::array({{{"role", "AXMenu"}, {"children", sub}}});
+        item.children.push_back(std::move(sub));
       }
       items.push_back(std::move(item));
     }
     const double width = 16 + 8 * double(title.size());
-    bar.push_back({{"role", "AXMenuBarItem"},
-                   {"title", shown(title)},
-                   {"frame", frameOf(x, 0, width, 24)},
-                   {"children", json::array({{{"role", "AXMenu"}, {"children", items}}})}});
+    FixtureElement menu{.element = {.role = "AXMenu"}, .children = std::move(items)};
+    FixtureElement barItem{.element = {.role = "AXMenuBarItem",
+                                       .title = shown(title),
+                                       .frame = frameOf(x, 0, width, 24)}};
+    barItem.children.push_back(std::move(menu));
+    bar.push_back(std::move(barItem));
     x += width;
   }
-  return {{"id", "menuBar"},
-          {"role", "AXMenuBar"},
-          {"frame", frameOf(0, 0, screenWidth, 24)},
-          {"children", bar}};
+  return {
+      .element = {.id = "menuBar", .role = "AXMenuBar", .frame = frameOf(0, 0, screenWidth, 24)},
+      .children = std::move(bar)};
 }
 
-json Builder::document() {
+FixtureElement Builder::document() {
   const bool isExcel = app_ == OfficeApp::excel;
-  return {{"id", "document"},
-          {"role", "AXLayoutArea"},
-          {"description", isExcel ? "Sheet1" : "Document"},
-          {"frame", frameOf(0, 200, screenWidth, 680)},
-          {"children",
-           {{{"id", "content"},
-             // Excel's sheet is not a text control (Option with a letter and Control+U act on
-             // it); Word's and PowerPoint's bodies are.
-             {"role", isExcel ? "AXGroup" : "AXTextArea"},
-             {"description", isExcel ? "Sheet1" : "Body"},
-             {"focused", true},
-             {"frame", frameOf(0, 200, screenWidth, 680)}}}}};
+  // Excel's sheet is not a text control (Option with a letter and Control+U act on it); Word's
+  // and PowerPoint's bodies are.
+  FixtureElement content{.element = {.id = "content",
+                                     .role = isExcel ? "AXGroup" : "AXTextArea",
+                                     .description = isExcel ? "Sheet1" : "Body",
+                                     .frame = frameOf(0, 200, screenWidth, 680)},
+                         .focused = true};
+  FixtureElement document{.element = {.id = "document",
+                                      .role = "AXLayoutArea",
+                                      .description = isExcel ? "Sheet1" : "Document",
+                                      .frame = frameOf(0, 200, screenWidth, 680)}};
+  document.children.push_back(std::move(content));
+  return document;
 }
 
-json Builder::build() {
-  json window{{"id", "window"},
-              {"role", "AXWindow"},
-              {"subrole", "AXStandardWindow"},
-              {"title", app_ == OfficeApp::excel ? "Book1" : "Document1"},
-              {"main", true},
-              {"frame", frameOf(0, 25, screenWidth, 875)},
-              {"children", {toolbar(), tabGroup(), document()}}};
-  json roots = json::array({window});
+FixtureDesk Builder::build() {
+  FixtureElement window{.element = {.id = "window",
+                                    .role = "AXWindow",
+                                    .subrole = "AXStandardWindow",
+                                    .title = app_ == OfficeApp::excel ? "Book1" : "Document1",
+                                    .frame = frameOf(0, 25, screenWidth, 875)},
+                        .main = true};
+  window.children.push_back(toolbar());
+  window.children.push_back(tabGroup());
+  window.children.push_back(document());
+  Elements roots;
+  roots.push_back(std::move(window));
   if (app_ == OfficeApp::excel) {
     roots.push_back(menuBar());
   }
@@ -755,27 +765,28 @@ json Builder::build() {
       {OfficeApp::word, {502, "Microsoft Word"}},
       {OfficeApp::powerPoint, {503, "Microsoft PowerPoint"}}};
   const auto& [pid, name] = processes.at(app_);
-  json open = json::array();
+  std::vector<std::string> open;
   if (app_ == OfficeApp::excel && !options_.dialogInFront.empty()) {
     ExampleDialog dialog = exampleDialog(options_.dialogInFront, "dialog in front");
-    open.push_back(dialog.window["id"]);
-    offscreen_.push_back(std::move(dialog.window));
-    for (json& element : dialog.offscreen) {
+    open.push_back(offscreen(std::move(dialog.window)));
+    for (FixtureElement& element : dialog.offscreen) {
       offscreen_.push_back(std::move(element));
     }
   }
-  return {{"pid", pid},
-          {"bundleIdentifier", std::string(bundleIdentifier(app_))},
-          {"name", name},
-          {"children", roots},
-          {"offscreen", offscreen_},
-          {"open", open}};
+  return {.process = {pid, std::string(bundleIdentifier(app_)), name},
+          .children = std::move(roots),
+          .offscreen = std::move(offscreen_),
+          .open = std::move(open)};
 }
 
 }  // namespace
 
-json exampleOfficeFixture(OfficeApp app, const ExampleOptions& options) {
+FixtureDesk exampleOfficeDesk(OfficeApp app, const ExampleOptions& options) {
   return Builder(app, options).build();
+}
+
+nlohmann::json exampleOfficeFixture(OfficeApp app, const ExampleOptions& options) {
+  return ApplicationFixture::toJson(exampleOfficeDesk(app, options));
 }
 
 }  // namespace velmora::desktop

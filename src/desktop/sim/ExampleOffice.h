@@ -7,6 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "desktop/sim/FixtureDesk.h"
 #include "engine/OfficeApp.h"
 
 namespace velmora::desktop {
@@ -68,8 +69,9 @@ struct ExampleOptions {
 
 // A whole Office window generated from the built-in tables: every main tab with an element for
 // each of its entries, menus that open as the tables say, the menu bar (Excel), a toolbar with
-// quick-access buttons and a document with the keyboard in it. The result is an application
-// fixture for ApplicationFixture::fromJson.
+// quick-access buttons and a document with the keyboard in it, for ApplicationFixture::fromDesk.
+FixtureDesk exampleOfficeDesk(OfficeApp app, const ExampleOptions& options = {});
+// The same window as an application fixture in JSON, for ApplicationFixture::fromJson.
 nlohmann::json exampleOfficeFixture(OfficeApp app, const ExampleOptions& options = {});
 
 }  // namespace velmora::desktop

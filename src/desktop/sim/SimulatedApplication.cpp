@@ -443,6 +443,11 @@ std::string SimulatedApplication::dump() const {
   return treeText(tree_, process_);
 }
 
+void SimulatedApplication::inspect(const std::function<void(const SimulatedTree&)>& look) const {
+  std::lock_guard lock(mutex_);
+  look(tree_);
+}
+
 std::string SimulatedApplication::label(const Element& element) {
   if (element.isNull()) {
     return "(null element)";

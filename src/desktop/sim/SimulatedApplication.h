@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -92,6 +93,8 @@ class SimulatedApplication final : public std::enable_shared_from_this<Simulated
   std::string focusedElement() const;  // its label; empty without focus
   std::string dump() const;            // what is on screen, in the text form of TreeText
   std::string dump(const Element& element) const;
+  // Lets a test look at the whole tree, off-screen elements and behaviours included.
+  void inspect(const std::function<void(const SimulatedTree&)>& look) const;
 
   // The label of a simulated element, as in the events ("#bold"); for any other element a
   // placeholder. Meant for failure messages.
