@@ -7,8 +7,10 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
+#include "support/BinaryPlist.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TemporaryFolder.h"
 
@@ -17,6 +19,8 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+using testing::binaryList;
+using testing::reference;
 
 std::string contentsOf(const fs::path& file) {
   std::ifstream stream(file, std::ios::binary);
@@ -284,34 +288,6 @@ TEST_F(PlistDefaultsTest, AValueTooDeepToReadBackIsNotKept) {
   EXPECT_EQ(reopened().boolean("other"), true) << "the file stays readable";
 }
 
-// Binary property lists built by hand: objects with four-byte references, the first at the top.
-std::string binaryList(const std::vector<std::string>& objects) {
-  auto bigEndian = [](std::uint64_t number, int width) {
-    std::string bytes;
-    for (int shift = (width - 1) * 8; shift >= 0; shift -= 8) {
-      bytes += static_cast<char>(number >> shift & 0xFF);
-    }
-    return bytes;
-  };
-  std::string list = "bplist00";
-  std::vector<std::size_t> offsets;
-  for (const auto& object : objects) {
-    offsets.push_back(list.size());
-    list += object;
-  }
-  const std::size_t table = list.size();
-  for (auto offset : offsets) {
-    list += bigEndian(offset, 4);
-  }
-  list += std::string(6, '\0') + '\x04' + '\x04';
-  return list + bigEndian(objects.size(), 8) + bigEndian(0, 8) + bigEndian(table, 8);
-}
-
-std::string reference(std::uint32_t index) {
-  return {static_cast<char>(index >> 24), static_cast<char>(index >> 16 & 0xFF),
-          static_cast<char>(index >> 8 & 0xFF), static_cast<char>(index & 0xFF)};
-}
-
 // A dictionary holding arrays nested `depth` deep under the key "k".
 std::string deeplyNestedBinary(std::uint32_t depth) {
   std::vector<std::string> objects{"\xD1" + reference(1) + reference(2), "\x51k"};
@@ -353,6 +329,10 @@ const BrokenFile brokenFiles[] = {
     {"ArrayHoldingItself",
      binaryList({"\xD1" + reference(1) + reference(2), "\x51k", "\xA1" + reference(2)})},
     {"ReferenceOutsideTheFile", binaryList({"\xD1" + reference(1) + reference(9), "\x51k"})},
+    // One object named from many places, whose tree would be far larger than the file.
+    {"ArraysSharedFourteenFold", testing::arraysSharedOver(14, 5)},
+    {"ArraysSharedFourteenFoldDeeper", testing::arraysSharedOver(14, 12)},
+    {"TextNamedManyTimes", testing::textNamedOver(20'000, 4'000)},
 };
 
 class PlistDefaultsBroken : public PlistDefaultsTest,
@@ -381,6 +361,28 @@ TEST_F(PlistDefaultsTest, ReadsNestingUpToTheBound) {
     }
     EXPECT_EQ(depth, 100);
   }
+}
+
+// The platform's own writer names an equal value once, from every place it stands: sharing within
+// the bound reads whole.
+TEST_F(PlistDefaultsTest, ReadsObjectsSharedWithinTheBound) {
+  std::ofstream(file(), std::ios::binary) << testing::arraysSharedOver(3, 4);
+  auto shared = reopened().array("k");
+  ASSERT_TRUE(shared.has_value());
+  std::function<int(const PropertyArray&)> leaves = [&](const PropertyArray& array) {
+    int count = array.empty() ? 1 : 0;
+    for (const auto& element : array) {
+      count += leaves(std::get<PropertyArray>(element.value));
+    }
+    return count;
+  };
+  EXPECT_EQ(leaves(*shared), 81);
+
+  std::ofstream(file(), std::ios::binary) << testing::textNamedOver(1'000, 100);
+  const auto texts = reopened().array("k");
+  ASSERT_TRUE(texts.has_value());
+  EXPECT_EQ(texts->size(), 1'000u);
+  EXPECT_EQ(texts->back(), PropertyValue{std::string(100, 'x')});
 }
 
 struct FolderCase {
