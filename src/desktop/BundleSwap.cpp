@@ -1,40 +1,18 @@
 #include "desktop/BundleSwap.h"
 
 #include <fcntl.h>
-#include <plist/plist.h>
 #include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <system_error>
+
+#include "desktop/PlistBundle.h"
 
 namespace velmora::desktop {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct PlistDeleter {
-  void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
-};
-
-std::optional<std::string> textOf(plist_t dictionary, const char* key) {
-  plist_t node = plist_dict_get_item(dictionary, key);
-  if (node == nullptr || plist_get_node_type(node) != PLIST_STRING) {
-    return std::nullopt;
-  }
-  char* value = nullptr;
-  plist_get_string_val(node, &value);
-  if (value == nullptr) {
-    return std::nullopt;
-  }
-  std::string text(value);
-  std::free(value);
-  return text;
-}
 
 // Moves `from` to `to`, which must not exist; the two renames of the fallback go through here.
 bool moveAside(const fs::path& from, const fs::path& to) {
@@ -44,27 +22,19 @@ bool moveAside(const fs::path& from, const fs::path& to) {
 }  // namespace
 
 std::optional<BundleVersion> readBundleVersion(const fs::path& bundle) {
-  std::ifstream file(bundle / "Contents" / "Info.plist", std::ios::binary);
-  if (!file) {
+  std::error_code error;
+  const auto bytes = fs::file_size(bundle / "Contents" / "Info.plist", error);
+  if (error || bytes == 0 || bytes > (1u << 20)) {
     return std::nullopt;
   }
-  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (bytes.empty() || bytes.size() > (1u << 20)) {
-    return std::nullopt;
-  }
-  plist_t root = nullptr;
-  plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
-  std::unique_ptr<void, PlistDeleter> owned(root);
-  if (root == nullptr || plist_get_node_type(root) != PLIST_DICT) {
-    return std::nullopt;
-  }
-  auto identifier = textOf(root, "CFBundleIdentifier");
-  auto version = textOf(root, "CFBundleVersion");
+  const PlistBundle info(bundle);  // through the reader that refuses what libplist cannot take
+  auto identifier = info.infoText("CFBundleIdentifier");
+  auto version = info.infoText("CFBundleVersion");
   if (!identifier || !version || identifier->empty() || version->empty()) {
     return std::nullopt;
   }
-  auto display = textOf(root, "CFBundleShortVersionString");
-  auto executable = textOf(root, "CFBundleExecutable");
+  auto display = info.infoText("CFBundleShortVersionString");
+  auto executable = info.infoText("CFBundleExecutable");
   return BundleVersion{std::move(*identifier), std::move(*version), display.value_or(std::string()),
                        executable.value_or(std::string())};
 }

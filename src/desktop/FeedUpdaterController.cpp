@@ -133,14 +133,24 @@ void FeedUpdaterController::feedArrived(std::optional<HttpAnswer> answer) {
     fail("The list of updates could not be fetched. Check the connection and try again later.");
     return;
   }
+  const UpdateFeedReading feed = readUpdateFeed(answer->body);
+  if (!feed.isFeed) {
+    fail("The list of updates could not be read. Try again later.");
+    return;
+  }
   const std::string installed =
       services_.bundle.infoText("CFBundleVersion").value_or(std::string());
-  auto newest = newestUpdate(parseUpdateFeed(answer->body), installed, settings_.systemVersion);
+  auto newest = newestUpdate(feed.items, installed, settings_.systemVersion);
   const auto skipped = services_.defaults.string(FeedUpdateFramework::skippedVersionKey);
   if (newest && !userInitiated_ && skipped == newest->version) {
     newest.reset();
   }
   if (!newest) {
+    // An update that the feed names without what checking it takes is not "up to date".
+    if (const auto fault = faultOfALeftOutUpdate(feed, installed, settings_.systemVersion)) {
+      fail(describe(*fault));
+      return;
+    }
     phase_ = Phase::idle;
     if (userInitiated_) {
       show("You're up to date",

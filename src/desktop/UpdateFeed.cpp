@@ -46,7 +46,25 @@ std::optional<std::uint64_t> length(std::string_view text) {
   return value;
 }
 
-std::optional<UpdateFeedItem> itemOf(const pugi::xml_node& item, const std::string& prefix) {
+// The first fault that keeps a read item from being installed.
+std::optional<FeedItemFault> faultOf(const UpdateFeedItem& read) {
+  if (read.version.empty()) {
+    return FeedItemFault::noVersion;
+  }
+  if (!isHttpsAddress(read.enclosure.address)) {
+    return FeedItemFault::notHttps;
+  }
+  if (read.enclosure.length == 0) {
+    return FeedItemFault::noLength;
+  }
+  if (read.enclosure.signature.empty()) {
+    return FeedItemFault::noSignature;
+  }
+  return std::nullopt;
+}
+
+// The item's fields as they stand; a length that is not a number reads as none (0).
+UpdateFeedItem itemOf(const pugi::xml_node& item, const std::string& prefix) {
   UpdateFeedItem read;
   read.version = trimmed(item.child_value((prefix + "version").c_str()));
   read.displayVersion = trimmed(item.child_value((prefix + "displayVersion").c_str()));
@@ -54,12 +72,7 @@ std::optional<UpdateFeedItem> itemOf(const pugi::xml_node& item, const std::stri
   const pugi::xml_node enclosure = item.child("enclosure");
   read.enclosure.address = trimmed(enclosure.attribute("url").value());
   read.enclosure.signature = trimmed(enclosure.attribute((prefix + "signature").c_str()).value());
-  const auto bytes = length(trimmed(enclosure.attribute("length").value()));
-  if (read.version.empty() || !bytes || *bytes == 0 || read.enclosure.signature.empty() ||
-      !isHttpsAddress(read.enclosure.address)) {
-    return std::nullopt;
-  }
-  read.enclosure.length = *bytes;
+  read.enclosure.length = length(trimmed(enclosure.attribute("length").value())).value_or(0);
   if (read.displayVersion.empty()) {
     read.displayVersion = read.version;
   }
@@ -103,7 +116,7 @@ int comparePart(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::vector<UpdateFeedItem> parseUpdateFeed(std::string_view xml) {
+UpdateFeedReading readUpdateFeed(std::string_view xml) {
   pugi::xml_document document;
   // No entity of the document's own is expanded: pugixml knows only the predefined ones.
   if (!document.load_buffer(xml.data(), xml.size(), pugi::parse_default)) {
@@ -114,13 +127,48 @@ std::vector<UpdateFeedItem> parseUpdateFeed(std::string_view xml) {
   if (!prefix) {
     return {};
   }
-  std::vector<UpdateFeedItem> items;
+  UpdateFeedReading feed{true, {}, {}};
   for (const pugi::xml_node& item : rss.child("channel").children("item")) {
-    if (auto read = itemOf(item, *prefix)) {
-      items.push_back(std::move(*read));
+    UpdateFeedItem read = itemOf(item, *prefix);
+    if (const auto fault = faultOf(read)) {
+      feed.leftOut.push_back({std::move(read), *fault});
+    } else {
+      feed.items.push_back(std::move(read));
     }
   }
-  return items;
+  return feed;
+}
+
+std::vector<UpdateFeedItem> parseUpdateFeed(std::string_view xml) {
+  return readUpdateFeed(xml).items;
+}
+
+std::optional<FeedItemFault> faultOfALeftOutUpdate(const UpdateFeedReading& feed,
+                                                   std::string_view installedVersion,
+                                                   std::string_view systemVersion) {
+  for (const LeftOutFeedItem& left : feed.leftOut) {
+    if (left.item.version.empty() ||
+        newestUpdate({left.item}, installedVersion, systemVersion).has_value()) {
+      return left.fault;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string describe(FeedItemFault fault) {
+  switch (fault) {
+    case FeedItemFault::noVersion:
+      return "The list of updates names an update without a version. Nothing was installed.";
+    case FeedItemFault::notHttps:
+      return "The list of updates names an update that is not offered over https. Nothing was "
+             "installed.";
+    case FeedItemFault::noLength:
+      return "The list of updates names an update without a valid length. Nothing was "
+             "installed.";
+    case FeedItemFault::noSignature:
+      return "The list of updates names an update without a signature. Nothing was installed.";
+  }
+  return {};
 }
 
 int compareVersions(std::string_view a, std::string_view b) {

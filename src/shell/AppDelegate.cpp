@@ -81,7 +81,10 @@ void AppDelegate::applicationDidFinishLaunching() {
   sendUsage();
   noteStillAlive(isListening);
   services_.mainTimers.every(aliveInterval, [this] { noteStillAlive(isListening); });
-  services_.workspace.observePowerOff([this] { isPoweringOff = true; });
+  services_.workspace.observePowerOff([this] {
+    isPoweringOff = true;
+    closeQuitQuestion();
+  });
 }
 
 // Another process with this program's bundle identifier (two absent identifiers are the same).
@@ -157,10 +160,11 @@ void AppDelegate::connectCallbacks() {
 }
 
 // SIGTERM no longer ends the process at once: it asks the application to terminate, through the
-// main run loop, and the quit path ends it.
+// main run loop, and the quit path ends it; an open quit question is closed for it.
 void AppDelegate::watchTermination() {
   termination.watch([this] {
     isTerminated = true;
+    closeQuitQuestion();
     services_.mainQueue.post([this] { services_.application.terminate(); });
   });
 }

@@ -114,12 +114,14 @@ class AppDelegate {
   Usage::Ending endingOfRun() const;
   bool asksWhyQuit();
   Task<void> askWhyQuit(bool didNotWork);
+  void closeQuitQuestion();
   void sendEarlyQuitAnswer(std::string message);
   void endRun(Usage::Ending ending, std::optional<std::string> message);
   Task<void> sendLastWords(std::optional<std::string> message, std::function<void()> once);
 
   AppServices services_;
   bool isFirstLaunch_;
+  bool isAskingWhyQuit_ = false;
 };
 
 }  // namespace velmora

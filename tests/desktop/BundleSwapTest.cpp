@@ -79,6 +79,34 @@ TEST_F(BundleSwapTest, ReadsTheVersionsOfABundle) {
   EXPECT_EQ(readBundleVersion(folder_.path() / "Missing.app"), std::nullopt);
 }
 
+TEST_F(BundleSwapTest, ReadsNoVersionFromAnInfoPlistNestedTooDeeplyToRead) {
+  struct Case {
+    const char* name;
+    const char* open;
+    const char* close;
+    int levels;  // as deep as fits in the size that is read at most
+  };
+  const Case cases[] = {{"arrays", "<array>", "</array>", 60000},
+                        {"dictionaries", "<dict><key>k</key>", "</dict>", 40000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string nested;
+    for (int level = 0; level < c.levels; ++level) {
+      nested += c.open;
+    }
+    for (int level = 0; level < c.levels; ++level) {
+      nested += c.close;
+    }
+    std::ofstream(installed() / "Contents/Info.plist")
+        << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+        << "<key>CFBundleIdentifier</key><string>" << identifier << "</string>"
+        << "<key>CFBundleVersion</key><string>200</string>"
+        << "<key>Deep</key>" << nested << "</dict></plist>";
+    ASSERT_GT(fs::file_size(installed() / "Contents/Info.plist"), 800'000u);
+    EXPECT_EQ(readBundleVersion(installed()), std::nullopt);
+  }
+}
+
 TEST_F(BundleSwapTest, ARelaunchRunsTheBundlesProgramInThisProcess) {
   ASSERT_TRUE(swapInBundle(installed(), replacement()));
   const fs::path output = folder_.path() / "output.txt";

@@ -213,6 +213,49 @@ TEST_F(FeedUpdateFrameworkTest, TheUsersCheckSaysWhenThereIsNothingNewer) {
   EXPECT_EQ(installedContents(), installedBefore_);
 }
 
+TEST_F(FeedUpdateFrameworkTest, TheUsersCheckSaysWhatIsWrongWithTheFeed) {
+  struct Case {
+    const char* name;
+    std::string feed;
+    std::string message;
+    std::string reason;  // a part of the informative text
+  };
+  const std::string address = server_.address("/update-120.zip");
+  const auto feedOf = [](testing::FeedEntry entry) { return testing::updateFeed({entry}); };
+  const std::vector<Case> cases{
+      {"not a feed", "<html><body>Moved</body></html>", "Velmora could not be updated",
+       "could not be read"},
+      {"not XML", "{\"version\": 120}", "Velmora could not be updated", "could not be read"},
+      {"newer without a signature", feedOf({"120", "1.2", "13.0", address, 4096, ""}),
+       "Velmora could not be updated", "without a signature"},
+      {"newer without a length", feedOf({"120", "1.2", "13.0", address, 0, "c2ln"}),
+       "Velmora could not be updated", "without a valid length"},
+      {"newer over plain http",
+       feedOf({"120", "1.2", "13.0", "http://127.0.0.1/update-120.zip", 4096, "c2ln"}),
+       "Velmora could not be updated", "not offered over https"},
+      {"without a version", feedOf({"", "1.2", "13.0", address, 4096, "c2ln"}),
+       "Velmora could not be updated", "without a version"},
+      {"only an older one without a signature", feedOf({"090", "0.9", "13.0", address, 4096, ""}),
+       "You're up to date", "is the newest version"},
+      {"newer without a signature for a later system",
+       feedOf({"130", "1.3", "15.0", address, 4096, ""}), "You're up to date",
+       "is the newest version"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    serve("/feed.xml", c.feed);
+    const std::size_t before = alerts_.shown.size();
+    updater_.checkForUpdates();
+    ASSERT_TRUE(runUntil([&] { return alerts_.shown.size() == before + 1; }));
+    EXPECT_EQ(alerts_.shown.back().messageText, c.message);
+    EXPECT_NE(alerts_.shown.back().informativeText.find(c.reason), std::string::npos)
+        << alerts_.shown.back().informativeText;
+    EXPECT_TRUE(alerts_.press("OK"));
+  }
+  EXPECT_EQ(installedContents(), installedBefore_);
+  EXPECT_EQ(besideTheBundle(), std::vector<fs::path>{});
+}
+
 TEST_F(FeedUpdateFrameworkTest, TheUsersCheckOffersTheUpdateInTheFrameworksWindow) {
   std::vector<std::optional<std::string>> menu;
   updater_.onChange = [&] { menu.push_back(updater_.waitingVersion); };

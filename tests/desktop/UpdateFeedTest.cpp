@@ -33,30 +33,41 @@ TEST(UpdateFeedTest, LeavesOutItemsThatCannotBeInstalled) {
   struct Case {
     const char* name;
     std::string item;
+    FeedItemFault fault;
   };
   const std::vector<Case> cases{
       {"no version",
-       "<item><enclosure url=\"https://e.org/a.zip\" length=\"1\" u:signature=\"s\"/></item>"},
-      {"no enclosure", "<item><u:version>2</u:version></item>"},
+       "<item><enclosure url=\"https://e.org/a.zip\" length=\"1\" u:signature=\"s\"/></item>",
+       FeedItemFault::noVersion},
+      {"no enclosure", "<item><u:version>2</u:version></item>", FeedItemFault::notHttps},
       {"plain http",
        "<item><u:version>2</u:version><enclosure url=\"http://e.org/a.zip\" length=\"1\" "
-       "u:signature=\"s\"/></item>"},
+       "u:signature=\"s\"/></item>",
+       FeedItemFault::notHttps},
       {"no length",
        "<item><u:version>2</u:version><enclosure url=\"https://e.org/a.zip\" "
-       "u:signature=\"s\"/></item>"},
+       "u:signature=\"s\"/></item>",
+       FeedItemFault::noLength},
       {"length not a number",
        "<item><u:version>2</u:version><enclosure url=\"https://e.org/a.zip\" length=\"-1\" "
-       "u:signature=\"s\"/></item>"},
+       "u:signature=\"s\"/></item>",
+       FeedItemFault::noLength},
       {"no signature",
        "<item><u:version>2</u:version><enclosure url=\"https://e.org/a.zip\" "
-       "length=\"1\"/></item>"},
+       "length=\"1\"/></item>",
+       FeedItemFault::noSignature},
       {"signature of another namespace",
        "<item><u:version>2</u:version><enclosure url=\"https://e.org/a.zip\" length=\"1\" "
-       "x:signature=\"s\"/></item>"},
+       "x:signature=\"s\"/></item>",
+       FeedItemFault::noSignature},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(parseUpdateFeed(feedOf(c.item + fullItem)).size(), 1u);
+    const UpdateFeedReading read = readUpdateFeed(feedOf(c.item + fullItem));
+    EXPECT_TRUE(read.isFeed);
+    ASSERT_EQ(read.leftOut.size(), 1u);
+    EXPECT_EQ(read.leftOut[0].fault, c.fault);
   }
 }
 
@@ -76,6 +87,7 @@ TEST(UpdateFeedTest, GivesNothingForWhatIsNotAFeed) {
   for (const std::string text : {"", "<rss", "not xml at all", "<html><body/></html>",
                                  "<!DOCTYPE rss [<!ENTITY x \"y\">]><rss>&x;</rss>"}) {
     EXPECT_TRUE(parseUpdateFeed(text).empty()) << text;
+    EXPECT_FALSE(readUpdateFeed(text).isFeed) << text;
   }
 }
 
