@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset default >/dev/null
-cmake --build --preset default
+# Only the program and its bundle: the tests, benchmarks and tools are not needed to run it.
+cmake --build --preset default --target velmora
 # Without arguments: a first launch, the permission given, a sequence in Excel, the status menu
 # and quitting.
 if [ "$#" -eq 0 ]; then

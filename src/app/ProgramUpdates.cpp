@@ -24,7 +24,7 @@ ProgramUpdates::ProgramUpdates(const Bundle& bundle, Loops& loops, Alerts& alert
     : bundle_(bundle),
       loops_(loops),
       http_(loops.main(), authoritiesFile(certificateAuthorities)),
-      framework_({bundle, http_, loops.mainTimers(), alerts, defaults,
+      framework_({bundle, http_, loops.mainTimers(), loops.main(), loops.global(), alerts, defaults,
                   [this](const fs::path& installed) { relaunch(installed); }},
                  {systemVersion}) {
   loops_.awaitOutsideWork([this] {

@@ -50,18 +50,19 @@ bool SimulatedMac::reportingAction(const ScriptAction& action) {
 }
 
 bool SimulatedMac::feedbackAction(const std::string& rest) {
-  FeedbackWindow& form = velmora_->feedbackWindow;
-  auto& window = dynamic_cast<desktop::HeadlessWindow&>(form.window());
   const auto [what, text] = splitFirstWord(rest);
   const bool knows = what == "message" || what == "address" || what == "tick" || what == "send" ||
                      what == "email" || what == "close";
   if (!knows || (text.empty() != (what != "message" && what != "address"))) {
     return false;
   }
-  if (!window.isVisible()) {
+  FeedbackWindow* const made = velmora_->feedbackWindow.made();
+  if (made == nullptr || !made->window().isVisible()) {
     std::cout << "  the feedback form is not open\n";
     return true;
   }
+  FeedbackWindow& form = *made;
+  auto& window = dynamic_cast<desktop::HeadlessWindow&>(form.window());
   if (what == "message" || what == "address") {
     window.makeFirstResponder(what == "message" ? static_cast<View*>(&form.message())
                                                 : static_cast<View*>(&form.address()));
@@ -82,8 +83,9 @@ bool SimulatedMac::feedbackAction(const std::string& rest) {
 
 // The feedback form as the user sees it, each time it changes; and when it goes away.
 void SimulatedMac::printFeedbackForm() {
-  const Window& window = velmora_->feedbackWindow.window();
-  const std::string shown = window.isVisible() ? desktop::describe(window, "  ") : "";
+  const FeedbackWindow* form = velmora_->feedbackWindow.made();
+  const std::string shown =
+      form != nullptr && form->window().isVisible() ? desktop::describe(form->window(), "  ") : "";
   if (printChange(shown, lastFeedbackForm_, "  the feedback form is closed\n")) {
     saveScreen();
   }

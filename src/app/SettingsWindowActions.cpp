@@ -100,12 +100,13 @@ void SimulatedMac::printSettings() {
   SettingsWindow& settings = velmora_->delegate.settingsWindow;
   std::string shown;
   if (settings.window().isVisible()) {
-    const bool hasKeyboard = windows_.isActive() && windows_.keyWindow() == &settings.window();
+    const bool tookKeyboard =
+        dynamic_cast<const desktop::HeadlessWindow&>(settings.window()).tookKeyboard();
     const bool onGeneral = settings.tabs().tabs().selectedTabViewItemIndex() ==
                            static_cast<std::size_t>(SettingsWindow::Tab::general);
     shown =
         "  settings window: " + settings.window().title() +
-        (hasKeyboard ? " (Velmora takes the keyboard)" : "") + "\n" +
+        (tookKeyboard ? " (Velmora takes the keyboard)" : "") + "\n" +
         (onGeneral ? describeGeneral(settings.general()) : describeAbout(*settings.about().view()));
   }
   printChange(shown, lastSettings_, "  settings window closed\n");

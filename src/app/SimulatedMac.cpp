@@ -16,7 +16,12 @@ std::string lookOf(const desktop::HeadlessStatusItem& item) {
   if (!button) {
     return "no button";
   }
-  std::string look = button->image() == menuBarIconOff() ? "⌥ struck through" : "⌥";
+  if (!button->image() && button->title().empty()) {
+    return "an empty item";  // made, but never given a look (a copy that refused to run)
+  }
+  std::string look = !button->image()                      ? "no image"
+                     : button->image() == menuBarIconOff() ? "⌥ struck through"
+                                                           : "⌥";
   if (!button->title().empty()) {
     look += ", title " + button->title();
   }
@@ -155,6 +160,11 @@ void SimulatedMac::launch() {
   delegate.controller.onSequenceRan = [told = delegate.controller.onSequenceRan](OfficeApp app) {
     std::cout << "  sequence completed\n";
     told(app);
+  };
+  // While the permission is off the Option watcher notices the taps, and the tap is counted.
+  delegate.optionWatch.onTap = [told = delegate.optionWatch.onTap] {
+    std::cout << "  counted: Option tap (noticed by the Option watcher)\n";
+    told();
   };
   settle();
   report();

@@ -76,7 +76,7 @@ class VelmoraCopy {
   desktop::DesktopApplication application;
   FirstSession firstSession;
   Updater updater;
-  FeedbackWindow feedbackWindow;
+  SharedFeedbackWindow feedbackWindow;
   AppDelegate delegate;
 };
 

@@ -61,11 +61,13 @@ void SimulatedMac::printWelcome() {
   const WelcomeWindow& welcome = velmora_->delegate.welcome;
   std::string shown;
   if (welcome.window().isVisible()) {
-    const bool hasKeyboard = windows_.isActive() && windows_.keyWindow() == &welcome.window();
+    // What the window did as it came forward, whatever took the keyboard since.
+    const bool tookKeyboard =
+        dynamic_cast<const desktop::HeadlessWindow&>(welcome.window()).tookKeyboard();
     const auto front = workspace_.frontmostApplication();
     const std::string keeps = front ? front->name + " keeps the keyboard" : "no keyboard";
     shown = "  welcome window: " + welcome.heading().text() + " (" +
-            (hasKeyboard ? std::string("Velmora takes the keyboard") : keeps) + ")\n" +
+            (tookKeyboard ? std::string("Velmora takes the keyboard") : keeps) + ")\n" +
             indented(welcome.text().text()) + "\n" +
             (welcome.loginNote().isHidden() ? "" : indented(welcome.loginNote().text()) + "\n") +
             "    " + shownButtons(welcome) + "\n";

@@ -3,8 +3,11 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <system_error>
+#include <vector>
 
 namespace velmora::desktop {
 namespace {
@@ -38,13 +41,40 @@ std::optional<fs::path> inside(const char* name) {
   return path;
 }
 
-// Whether a symbolic link at `at` (inside the folder) pointing to `target` stays inside it.
-bool staysInside(const fs::path& at, const char* target) {
-  if (target == nullptr || *target == '\0' || *target == '/') {
+// Whether `place` is `top` or lies under it; both canonical.
+bool within(const fs::path& place, const fs::path& top) {
+  return std::mismatch(top.begin(), top.end(), place.begin(), place.end()).first == top.end();
+}
+
+// The top-level folder that holds an entry: its first part, or the folder for one at the top.
+fs::path topFolderOf(const fs::path& root, const fs::path& path) {
+  return path.has_parent_path() ? root / *path.begin() : root;
+}
+
+// Whether the link at `path` leads inside its top-level folder as the file system follows it
+// now, through the links already made; a part of its target that is not there yet is taken as
+// written. A link that cannot be followed (a loop) leads nowhere inside.
+bool leadsInside(const fs::path& root, const fs::path& path) {
+  std::error_code error;
+  const fs::path link = root / path;
+  const fs::path target = fs::read_symlink(link, error);
+  if (error || target.empty() || target.is_absolute()) {
     return false;
   }
-  const fs::path resolved = (at.parent_path() / target).lexically_normal();
-  return !resolved.empty() && *resolved.begin() != ".." && !resolved.is_absolute();
+  const fs::path resolved = fs::weakly_canonical(link.parent_path() / target, error);
+  return !error && within(resolved, topFolderOf(root, path));
+}
+
+// Whether the folders on the way to a hard link's target are folders, not links: a link there
+// would make the hard link point wherever that link leads.
+bool reachedDirectly(const fs::path& root, const fs::path& target) {
+  std::error_code error;
+  const fs::path folder = (root / target).parent_path();
+  return fs::weakly_canonical(folder, error) == folder && !error;
+}
+
+std::string outsideLink(const fs::path& path) {
+  return "The update holds a link that leads outside its folder: " + path.string() + ".";
 }
 
 Unpacked refused(std::string why) {
@@ -56,12 +86,12 @@ std::optional<std::string> place(archive_entry* entry, const fs::path& folder) {
   const char* name = archive_entry_pathname(entry);
   const auto path = inside(name);
   if (!path) {
-    return std::string("The update holds an entry outside its folder: ") + (name ? name : "");
+    return std::string("The update holds an entry outside its folder: ") + (name ? name : "") + ".";
   }
   if (const char* linked = archive_entry_hardlink(entry)) {
     const auto target = inside(linked);
-    if (!target) {
-      return "The update holds a link that leads outside its folder: " + path->string();
+    if (!target || !reachedDirectly(folder, *target)) {
+      return outsideLink(*path);
     }
     archive_entry_set_hardlink(entry, (folder / *target).c_str());
   } else {
@@ -70,23 +100,101 @@ std::optional<std::string> place(archive_entry* entry, const fs::path& folder) {
       case AE_IFDIR:
         break;
       case AE_IFLNK:
-        if (!staysInside(*path, archive_entry_symlink(entry))) {
-          return "The update holds a link that leads outside its folder: " + path->string();
+        if (const char* target = archive_entry_symlink(entry);
+            target == nullptr || *target == '\0' || *target == '/') {
+          return outsideLink(*path);
         }
-        break;
+        break;  // judged once made, where the file system follows it
       default:
         return "The update holds an entry that is neither a file, a folder nor a link: " +
-               path->string();
+               path->string() + ".";
     }
   }
-  archive_entry_set_perm(entry, archive_entry_perm(entry) & 0777);
+  // Nobody but the owner may change what is installed, and nothing runs as another user.
+  archive_entry_set_perm(entry, archive_entry_perm(entry) & 0755);
   archive_entry_set_pathname(entry, (folder / *path).c_str());
+  return std::nullopt;
+}
+
+std::string tooLarge(const UnpackBounds& bounds) {
+  constexpr std::uint64_t gibibyte = std::uint64_t{1} << 30;
+  const std::string bound = bounds.bytes % gibibyte == 0
+                                ? std::to_string(bounds.bytes / gibibyte) + " GiB"
+                                : std::to_string(bounds.bytes >> 20) + " MiB";
+  return "The update unpacks to more than " + bound + ".";
+}
+
+// Copies the entry's data to disk, counting the bytes it really holds (whatever its header
+// said) against what is left of the bound.
+std::optional<std::string> writeData(archive* reader, archive* writer, std::uint64_t& left,
+                                     const UnpackBounds& bounds) {
+  const void* block = nullptr;
+  std::size_t size = 0;
+  la_int64_t offset = 0;
+  int status = ARCHIVE_OK;
+  while ((status = archive_read_data_block(reader, &block, &size, &offset)) == ARCHIVE_OK) {
+    if (size > left) {
+      return tooLarge(bounds);
+    }
+    left -= size;
+    if (archive_write_data_block(writer, block, size, offset) != ARCHIVE_OK) {
+      return "The update could not be written to disk.";
+    }
+  }
+  if (status != ARCHIVE_EOF) {
+    return "The update's archive is damaged.";
+  }
+  return std::nullopt;
+}
+
+// What the archive has unpacked so far.
+struct Progress {
+  std::uint64_t bytesLeft = 0;
+  std::uint64_t entries = 0;
+  std::vector<fs::path> links;  // to be judged again once all are made
+};
+
+// Checks and makes one entry under the folder; the reason when the archive is refused.
+std::optional<std::string> unpackEntry(archive* reader, archive* writer, archive_entry* entry,
+                                       const fs::path& root, const UnpackBounds& bounds,
+                                       Progress& progress) {
+  if (++progress.entries > bounds.entries) {
+    return "The update holds more than " + std::to_string(bounds.entries) + " entries.";
+  }
+  const auto path = inside(archive_entry_pathname(entry));
+  if (auto why = place(entry, root)) {
+    return why;
+  }
+  const la_int64_t size = archive_entry_size(entry);
+  if (archive_entry_size_is_set(entry) && static_cast<std::uint64_t>(size) > progress.bytesLeft) {
+    return tooLarge(bounds);  // before a byte of it is written
+  }
+  if (archive_write_header(writer, entry) != ARCHIVE_OK) {
+    const char* why = archive_error_string(writer);
+    return std::string("The update could not be unpacked: ") + (why ? why : "") + ".";
+  }
+  if (size > 0) {
+    if (auto why = writeData(reader, writer, progress.bytesLeft, bounds)) {
+      return why;
+    }
+  }
+  if (archive_write_finish_entry(writer) != ARCHIVE_OK) {
+    return "The update could not be written to disk.";
+  }
+  std::error_code error;
+  if (fs::is_symlink(fs::symlink_status(root / *path, error))) {
+    if (!leadsInside(root, *path)) {
+      return outsideLink(*path);
+    }
+    progress.links.push_back(*path);
+  }
   return std::nullopt;
 }
 
 }  // namespace
 
-Unpacked unpackArchive(std::span<const std::uint8_t> bytes, const fs::path& folder) {
+Unpacked unpackArchive(std::span<const std::uint8_t> bytes, const fs::path& folder,
+                       UnpackBounds bounds) {
   std::unique_ptr<archive, ReaderDeleter> reader(archive_read_new());
   std::unique_ptr<archive, WriterDeleter> writer(archive_write_disk_new());
   if (!reader || !writer) {
@@ -105,8 +213,12 @@ Unpacked unpackArchive(std::span<const std::uint8_t> bytes, const fs::path& fold
   if (archive_read_open_memory(reader.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
     return refused("The update is not an archive that can be unpacked.");
   }
-  const fs::path root = fs::absolute(folder).lexically_normal();
-  bool any = false;
+  std::error_code error;
+  const fs::path root = fs::canonical(folder, error);
+  if (error) {
+    return refused("The update could not be unpacked.");
+  }
+  Progress progress{bounds.bytes, 0, {}};
   while (true) {
     archive_entry* entry = nullptr;
     const int read = archive_read_next_header(reader.get(), &entry);
@@ -116,38 +228,21 @@ Unpacked unpackArchive(std::span<const std::uint8_t> bytes, const fs::path& fold
     if (read != ARCHIVE_OK) {
       return refused("The update's archive is damaged.");
     }
-    if (auto why = place(entry, root)) {
+    if (auto why = unpackEntry(reader.get(), writer.get(), entry, root, bounds, progress)) {
       return refused(std::move(*why));
     }
-    if (archive_write_header(writer.get(), entry) != ARCHIVE_OK) {
-      const char* why = archive_error_string(writer.get());
-      return refused(std::string("The update could not be unpacked: ") + (why ? why : ""));
-    }
-    if (archive_entry_size(entry) > 0) {
-      const void* block = nullptr;
-      std::size_t size = 0;
-      la_int64_t offset = 0;
-      int status = ARCHIVE_OK;
-      while ((status = archive_read_data_block(reader.get(), &block, &size, &offset)) ==
-             ARCHIVE_OK) {
-        if (archive_write_data_block(writer.get(), block, size, offset) != ARCHIVE_OK) {
-          return refused("The update could not be written to disk.");
-        }
-      }
-      if (status != ARCHIVE_EOF) {
-        return refused("The update's archive is damaged.");
-      }
-    }
-    if (archive_write_finish_entry(writer.get()) != ARCHIVE_OK) {
-      return refused("The update could not be written to disk.");
-    }
-    any = true;
   }
   if (archive_write_close(writer.get()) != ARCHIVE_OK) {
     return refused("The update could not be written to disk.");
   }
-  if (!any) {
+  if (progress.entries == 0) {
     return refused("The update's archive is empty.");
+  }
+  // A link made later may change where an earlier one leads (a link to "." under its path).
+  for (const fs::path& link : progress.links) {
+    if (!leadsInside(root, link)) {
+      return refused(outsideLink(link));
+    }
   }
   return {true, {}};
 }

@@ -7,6 +7,16 @@
 
 namespace velmora::desktop {
 
+// Far above a real bundle (some 150 MiB in a few thousand entries), far below what fills a disk.
+inline constexpr std::uint64_t maximumUnpackedBytes = std::uint64_t{1} << 30;
+inline constexpr std::uint64_t maximumUnpackedEntries = 100'000;
+
+// What an archive may unpack to at most: bytes of its files together, and entries of any kind.
+struct UnpackBounds {
+  std::uint64_t bytes = maximumUnpackedBytes;
+  std::uint64_t entries = maximumUnpackedEntries;
+};
+
 // What became of an archive: unpacked whole, or refused with the reason.
 struct Unpacked {
   bool ok = false;
@@ -14,10 +24,15 @@ struct Unpacked {
 };
 
 // Unpacks a zip or (compressed) tar archive held in memory into an existing empty folder. Only
-// folders, regular files and links within the folder are made; permissions are kept without
-// set-user or set-group bits. An entry with an absolute path, a ".." part, a link that leads
-// outside the folder, or of any other kind (devices, pipes, sockets) refuses the whole archive;
-// what was unpacked before it stays for the caller to remove with the folder.
-Unpacked unpackArchive(std::span<const std::uint8_t> archive, const std::filesystem::path& folder);
+// folders, regular files and links are made, with their permissions less the set-user,
+// set-group, sticky and group or other write bits. Each link must lead, as the file system
+// follows it through the links around it, to a place inside the top-level folder that holds it
+// (an archive of a bundle holds the bundle's folder at its top: no link leads out of the bundle).
+// An entry with an absolute path, a ".." part, a link that leads elsewhere, a hard link through a
+// link, or of any other kind (devices, pipes, sockets), or more entries or bytes than the bounds,
+// refuses the whole archive; what was unpacked before it stays for the caller to remove with the
+// folder.
+Unpacked unpackArchive(std::span<const std::uint8_t> archive, const std::filesystem::path& folder,
+                       UnpackBounds bounds = {});
 
 }  // namespace velmora::desktop

@@ -1,98 +1,61 @@
 #include "desktop/BundleSwap.h"
 
 #include <fcntl.h>
-#include <plist/plist.h>
 #include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <system_error>
 
+#include "desktop/PlistBundle.h"
+
 namespace velmora::desktop {
-namespace {
 
 namespace fs = std::filesystem;
 
-struct PlistDeleter {
-  void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
-};
-
-std::optional<std::string> textOf(plist_t dictionary, const char* key) {
-  plist_t node = plist_dict_get_item(dictionary, key);
-  if (node == nullptr || plist_get_node_type(node) != PLIST_STRING) {
-    return std::nullopt;
-  }
-  char* value = nullptr;
-  plist_get_string_val(node, &value);
-  if (value == nullptr) {
-    return std::nullopt;
-  }
-  std::string text(value);
-  std::free(value);
-  return text;
-}
-
-// Moves `from` to `to`, which must not exist; the two renames of the fallback go through here.
-bool moveAside(const fs::path& from, const fs::path& to) {
-  return ::rename(from.c_str(), to.c_str()) == 0;
-}
-
-}  // namespace
-
 std::optional<BundleVersion> readBundleVersion(const fs::path& bundle) {
-  std::ifstream file(bundle / "Contents" / "Info.plist", std::ios::binary);
-  if (!file) {
+  std::error_code error;
+  const auto bytes = fs::file_size(bundle / "Contents" / "Info.plist", error);
+  if (error || bytes == 0 || bytes > (1u << 20)) {
     return std::nullopt;
   }
-  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (bytes.empty() || bytes.size() > (1u << 20)) {
-    return std::nullopt;
-  }
-  plist_t root = nullptr;
-  plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
-  std::unique_ptr<void, PlistDeleter> owned(root);
-  if (root == nullptr || plist_get_node_type(root) != PLIST_DICT) {
-    return std::nullopt;
-  }
-  auto identifier = textOf(root, "CFBundleIdentifier");
-  auto version = textOf(root, "CFBundleVersion");
+  const PlistBundle info(bundle);  // through the reader that refuses what libplist cannot take
+  auto identifier = info.infoText("CFBundleIdentifier");
+  auto version = info.infoText("CFBundleVersion");
   if (!identifier || !version || identifier->empty() || version->empty()) {
     return std::nullopt;
   }
-  auto display = textOf(root, "CFBundleShortVersionString");
-  auto executable = textOf(root, "CFBundleExecutable");
+  auto display = info.infoText("CFBundleShortVersionString");
+  auto executable = info.infoText("CFBundleExecutable");
   return BundleVersion{std::move(*identifier), std::move(*version), display.value_or(std::string()),
                        executable.value_or(std::string())};
 }
 
-bool swapInBundle(const fs::path& installed, const fs::path& replacement) {
-  std::error_code error;
-  if (::renameat2(AT_FDCWD, installed.c_str(), AT_FDCWD, replacement.c_str(), RENAME_EXCHANGE) !=
-      0) {
-    if (errno != EINVAL && errno != ENOSYS) {
-      return false;
-    }
-    // A file system that cannot exchange: two renames, the old bundle put back if the second
-    // fails. A stop between them leaves the old bundle beside its place, under the aside name.
-    const fs::path aside = installed.string() + ".old";
-    fs::remove_all(aside, error);
-    if (!moveAside(installed, aside)) {
-      return false;
-    }
-    if (!moveAside(replacement, installed)) {
-      moveAside(aside, installed);
-      return false;
-    }
-    fs::remove_all(aside, error);
-    return true;
+int systemRename(const fs::path& from, const fs::path& to, unsigned flags) {
+  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags) == 0 ? 0 : errno;
+}
+
+SwapOutcome swapInBundle(const fs::path& installed, const fs::path& replacement,
+                         const RenameCall& rename) {
+  if (const int failure = rename(installed, replacement, RENAME_EXCHANGE); failure != 0) {
+    return failure == EINVAL || failure == ENOSYS ? SwapOutcome::notSupported : SwapOutcome::failed;
   }
   // The old bundle now stands where the replacement was.
+  std::error_code error;
   fs::remove_all(replacement, error);
-  return true;
+  return SwapOutcome::swapped;
+}
+
+bool exchangesFolders(const fs::path& folder, const RenameCall& rename) {
+  const fs::path first = folder / ".exchange-a";
+  const fs::path second = folder / ".exchange-b";
+  std::error_code error;
+  const bool made = fs::create_directory(first, error) && fs::create_directory(second, error);
+  // Folders that cannot be made say nothing of the file system; the unpack then fails on its own.
+  const int failure = made ? rename(first, second, RENAME_EXCHANGE) : 0;
+  fs::remove(first, error);
+  fs::remove(second, error);
+  return failure != EINVAL && failure != ENOSYS;
 }
 
 void relaunchInto(const fs::path& bundle, const std::vector<std::string>& arguments) {

@@ -128,6 +128,9 @@ HttpStatus CurlHttp::send(const HttpPost& request) const {
       curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())) ==
           CURLE_OK &&
       curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.data()) == CURLE_OK &&
+      // A redirected POST stays a POST with its body; by default 301, 302 and 303 turn it into a
+      // GET without one, whose answer would count for a message the server never had.
+      curl_easy_setopt(handle, CURLOPT_POSTREDIR, CURL_REDIR_POST_ALL) == CURLE_OK &&
       curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, dropBody) == CURLE_OK;
   if (!configured || curl_easy_perform(handle) != CURLE_OK) {
     return std::nullopt;

@@ -12,7 +12,8 @@
 namespace velmora::desktop {
 
 // HTTPS with libcurl. Each request runs on a thread of its own; its answer is handed to the main
-// run loop. Only https is spoken, redirects included; certificates and host names are always
+// run loop. Only https is spoken, redirects included (a redirected POST is sent again as a POST
+// with its body, whatever the redirect's status); certificates and host names are always
 // verified against the system's certificate authorities (tests may name a file of their own
 // authorities instead). Destroying the client waits for the requests still running.
 // One GET request whose answer's body is wanted.

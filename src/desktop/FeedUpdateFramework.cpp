@@ -1,11 +1,16 @@
 #include "desktop/FeedUpdateFramework.h"
 
 #include "desktop/FeedUpdaterController.h"
+#include "desktop/UpdateFolder.h"
 
 namespace velmora::desktop {
 
 FeedUpdateFramework::FeedUpdateFramework(FeedUpdateServices services, FeedUpdateSettings settings)
-    : services_(std::move(services)), settings_(std::move(settings)) {}
+    : services_(std::move(services)), settings_(std::move(settings)) {
+  services_.global.post([bundle = std::filesystem::path(services_.bundle.bundlePath())] {
+    removeStaleUpdateFolders(bundle);
+  });
+}
 
 FeedUpdateFramework::~FeedUpdateFramework() = default;
 

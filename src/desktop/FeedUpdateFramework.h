@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "desktop/BundleSwap.h"
 #include "desktop/CurlHttp.h"
 #include "platform/Alerts.h"
 #include "platform/Bundle.h"
@@ -31,18 +32,23 @@ struct FeedUpdateServices {
   const Bundle& bundle;  // the installed bundle: its folder, identifier, versions, feed and key
   CurlHttp& http;
   Timers& timers;
+  Executor& main;          // the main loop, where the framework works
+  Executor& global;        // where updates are unpacked and old update folders removed
   Alerts& alerts;          // the framework's own windows
   UserDefaults& defaults;  // the version the user skipped
   // Starts the installed bundle's program anew and ends this one.
   std::function<void(const std::filesystem::path& bundle)> relaunch;
+  RenameCall rename = systemRename;  // how an update takes the installed bundle's place
 };
 
 // An update framework on a signed RSS feed. It checks the feed named by the installed bundle's
 // Info.plist over HTTPS, on a schedule and when the user asks; downloads the newest item's
 // archive; installs it only when its length is the feed's and its Ed25519 signature verifies
 // with the installed bundle's public key, when it unpacks safely into a new folder beside the
-// bundle, and when that holds the same application at a higher version; and swaps it in
-// atomically. Main thread only.
+// bundle (on the global queue), when that holds the same application at the announced, higher
+// version with its program, and when what stands in the bundle's place at the install is still
+// older; and swaps it in atomically. At its making it removes the update folders that stopped
+// copies left. Main thread only.
 class FeedUpdateFramework final : public UpdateFramework {
  public:
   FeedUpdateFramework(FeedUpdateServices services, FeedUpdateSettings settings);

@@ -1,12 +1,6 @@
 #include "desktop/FeedUpdaterController.h"
 
-#include <random>
-#include <span>
-#include <system_error>
-
-#include "desktop/ArchiveUnpacker.h"
 #include "desktop/BundleSwap.h"
-#include "desktop/UpdateSignature.h"
 #include "platform/WebAddress.h"
 
 namespace velmora::desktop {
@@ -18,32 +12,6 @@ constexpr std::size_t maximumFeedBytes = 1 << 20;
 
 UpdateItem itemOf(const UpdateFeedItem& item) {
   return {item.version, item.displayVersion};
-}
-
-std::string randomSuffix() {
-  std::random_device entropy;
-  std::uniform_int_distribution<unsigned> digit(0, 15);
-  std::string suffix;
-  for (int i = 0; i < 12; ++i) {
-    suffix += "0123456789abcdef"[digit(entropy)];
-  }
-  return suffix;
-}
-
-// The one bundle at the top of an unpacked archive.
-std::optional<fs::path> bundleIn(const fs::path& folder) {
-  std::optional<fs::path> found;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(folder, error)) {
-    if (entry.path().extension() != ".app") {
-      continue;
-    }
-    if (found || !entry.is_directory(error) || entry.is_symlink(error)) {
-      return std::nullopt;
-    }
-    found = entry.path();
-  }
-  return found;
 }
 
 }  // namespace
@@ -133,14 +101,24 @@ void FeedUpdaterController::feedArrived(std::optional<HttpAnswer> answer) {
     fail("The list of updates could not be fetched. Check the connection and try again later.");
     return;
   }
+  const UpdateFeedReading feed = readUpdateFeed(answer->body);
+  if (!feed.isFeed) {
+    fail("The list of updates could not be read. Try again later.");
+    return;
+  }
   const std::string installed =
       services_.bundle.infoText("CFBundleVersion").value_or(std::string());
-  auto newest = newestUpdate(parseUpdateFeed(answer->body), installed, settings_.systemVersion);
+  auto newest = newestUpdate(feed.items, installed, settings_.systemVersion);
   const auto skipped = services_.defaults.string(FeedUpdateFramework::skippedVersionKey);
   if (newest && !userInitiated_ && skipped == newest->version) {
     newest.reset();
   }
   if (!newest) {
+    // An update that the feed names without what checking it takes is not "up to date".
+    if (const auto fault = faultOfALeftOutUpdate(feed, installed, settings_.systemVersion)) {
+      fail(describe(*fault));
+      return;
+    }
     phase_ = Phase::idle;
     if (userInitiated_) {
       show("You're up to date",
@@ -212,46 +190,32 @@ void FeedUpdaterController::archiveArrived(std::optional<HttpAnswer> answer) {
     fail("The update's size differs from the one announced for it. It was not installed.");
     return;
   }
-  const auto bytes =
-      std::span(reinterpret_cast<const std::uint8_t*>(answer->body.data()), answer->body.size());
-  const SignatureVerdict verdict = verifyEd25519(services_.bundle.infoText(updatePublicKeyEntry),
-                                                 found_->enclosure.signature, bytes);
-  if (verdict != SignatureVerdict::good) {
-    fail(describe(verdict));
-    return;
-  }
-  if (auto why = stage(answer->body)) {
-    fail(*why);
-    return;
-  }
-  ready();
+  // Checking and unpacking a large archive takes seconds: the main loop keeps answering meanwhile.
+  auto request = std::make_shared<StagingRequest>(
+      StagingRequest{services_.bundle.bundlePath(), std::move(answer->body),
+                     services_.bundle.infoText(updatePublicKeyEntry), found_->enclosure.signature,
+                     services_.bundle.bundleIdentifier().value_or(""),
+                     services_.bundle.infoText("CFBundleVersion").value_or(""), found_->version,
+                     services_.rename});
+  std::weak_ptr<bool> alive = alive_;
+  Executor& main = services_.main;
+  services_.global.post([this, alive, request, &main] {
+    auto staged = std::make_shared<StagedUpdate>(stageUpdate(*request));
+    main.post([this, alive, staged] {
+      if (alive.lock()) {
+        unpacked(std::move(*staged));
+      }
+    });
+  });
 }
 
-std::optional<std::string> FeedUpdaterController::stage(const std::string& archive) {
-  const fs::path installed = services_.bundle.bundlePath();
-  std::error_code error;
-  staging_ =
-      installed.parent_path() / ("." + installed.filename().string() + ".update-" + randomSuffix());
-  if (!fs::create_directory(*staging_, error)) {
-    staging_.reset();
-    return "There is no room beside Velmora to unpack the update. It was not installed.";
+void FeedUpdaterController::unpacked(StagedUpdate staged) {
+  if (!staged.refusal.empty()) {
+    fail(staged.refusal);
+    return;
   }
-  const Unpacked unpacked = unpackArchive(
-      std::span(reinterpret_cast<const std::uint8_t*>(archive.data()), archive.size()), *staging_);
-  if (!unpacked.ok) {
-    return unpacked.refusal + " It was not installed.";
-  }
-  const auto bundle = bundleIn(*staging_);
-  const auto version = bundle ? readBundleVersion(*bundle) : std::nullopt;
-  if (!version || version->identifier != services_.bundle.bundleIdentifier()) {
-    return std::string("The update does not hold Velmora. It was not installed.");
-  }
-  const std::string current = services_.bundle.infoText("CFBundleVersion").value_or("");
-  if (compareVersions(version->version, current) <= 0) {
-    return "The update holds version " + version->displayVersion +
-           ", which is not newer than this one. It was not installed.";
-  }
-  return std::nullopt;
+  staged_ = std::move(staged);
+  ready();
 }
 
 void FeedUpdaterController::ready() {
@@ -290,11 +254,20 @@ void FeedUpdaterController::install(bool relaunch) {
     return;  // installed already, or nothing is ready
   }
   const fs::path installed = services_.bundle.bundlePath();
-  const auto bundle = bundleIn(*staging_);
-  if (!bundle || !swapInBundle(installed, *bundle)) {
-    fail(
-        "The update could not be put in the place of this copy of Velmora. It was not "
-        "installed.");
+  if (auto why = whyNotReplace(installed, staged_->version)) {
+    if (relaunch) {
+      fail(*why);
+      return;
+    }
+    // The application ends and nobody would see a window: the update is dropped quietly.
+    removeStaging();
+    phase_ = Phase::idle;
+    finish();
+    return;
+  }
+  if (const SwapOutcome outcome = swapInBundle(installed, staged_->bundle, services_.rename);
+      outcome != SwapOutcome::swapped) {
+    fail(refusalOf(outcome));
     return;
   }
   phase_ = Phase::installed;
@@ -329,11 +302,7 @@ void FeedUpdaterController::finish() {
 }
 
 void FeedUpdaterController::removeStaging() {
-  if (staging_) {
-    std::error_code error;
-    fs::remove_all(*staging_, error);
-    staging_.reset();
-  }
+  staged_.reset();  // its folder goes with it
 }
 
 void FeedUpdaterController::show(std::string message, std::string informative,

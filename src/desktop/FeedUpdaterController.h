@@ -7,6 +7,7 @@
 
 #include "desktop/FeedUpdateFramework.h"
 #include "desktop/UpdateFeed.h"
+#include "desktop/UpdateStaging.h"
 
 namespace velmora::desktop {
 
@@ -32,7 +33,7 @@ class FeedUpdaterController final : public UpdaterController {
   void offer(const UpdateFeedItem& item);
   void download();
   void archiveArrived(std::optional<HttpAnswer> answer);
-  std::optional<std::string> stage(const std::string& archive);
+  void unpacked(StagedUpdate staged);
   void ready();
   void showReady();
   void install(bool relaunch);
@@ -54,7 +55,7 @@ class FeedUpdaterController final : public UpdaterController {
   bool userInitiated_ = false;     // the user waits for the session's outcome
   bool installWhenReady_ = false;  // the user chose Install
   std::optional<UpdateFeedItem> found_;
-  std::optional<std::filesystem::path> staging_;  // the folder beside the bundle
+  std::optional<StagedUpdate> staged_;  // unpacked beside the bundle
 };
 
 }  // namespace velmora::desktop

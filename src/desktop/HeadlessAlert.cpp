@@ -27,7 +27,8 @@ std::shared_ptr<Button> HeadlessAlert::addButton(std::string title) {
   if (index == 0) {
     button->setKeyEquivalent(KeyEquivalent::returnKey);
   }
-  button->setAction([this, index] { end(index); });
+  button->setAction(
+      [this, index] { end(alertFirstButtonReturn + static_cast<ModalResponse>(index)); });
   buttons_.push_back(button);
   return button;
 }
@@ -99,7 +100,7 @@ std::shared_ptr<StackView> HeadlessAlert::buttonRow(double width) {
   return row;
 }
 
-void HeadlessAlert::end(std::size_t button) {
+void HeadlessAlert::end(ModalResponse response) {
   if (!returned_) {
     return;
   }
@@ -107,11 +108,7 @@ void HeadlessAlert::end(std::size_t button) {
   returned_ = nullptr;
   window_->orderOut();
   system_.alertStopped(this);
-  system_.mainThread().post(
-      [returned = std::move(returned),
-       response = alertFirstButtonReturn + static_cast<ModalResponse>(button)] {
-        returned(response);
-      });
+  system_.mainThread().post([returned = std::move(returned), response] { returned(response); });
 }
 
 }  // namespace velmora::desktop

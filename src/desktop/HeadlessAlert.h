@@ -34,6 +34,8 @@ class HeadlessAlert final : public Alert {
   View* accessoryView() const override { return accessory_.get(); }
   void runModal(std::function<void(ModalResponse)> returned) override;
 
+  // Ends the alert while it runs, with no button pressed.
+  void abort() { end(modalAbortResponse); }
   // Whether the alert is on screen, waiting for a button.
   bool isRunning() const { return static_cast<bool>(returned_); }
   // The alert's window; it exists once the alert has run.
@@ -42,7 +44,7 @@ class HeadlessAlert final : public Alert {
  private:
   std::shared_ptr<StackView> layOut();
   std::shared_ptr<StackView> buttonRow(double width);
-  void end(std::size_t button);
+  void end(ModalResponse response);
 
   HeadlessWindowSystem& system_;
   std::string messageText_;

@@ -124,6 +124,7 @@ void HeadlessWindow::setContentView(std::shared_ptr<View> view) {
 
 void HeadlessWindow::orderFrontRegardless() {
   isVisible_ = true;
+  tookKeyboard_ = false;
   system_.bringToFront(this);
 }
 
@@ -156,6 +157,7 @@ void HeadlessWindow::fitToContent() {
 void HeadlessWindow::makeKeyAndOrderFront() {
   orderFrontRegardless();
   system_.makeKey(this);
+  tookKeyboard_ = system_.isActive();
 }
 
 bool HeadlessWindow::isKeyWindow() const {

@@ -57,6 +57,9 @@ class HeadlessWindow final : public Window {
   bool pressKey(KeyEquivalent key);
 
   const WindowOptions& options() const { return options_; }
+  // Whether it took the keyboard the last time it came forward: made key while its application
+  // was active, rather than ordered in front of whichever application the user is in.
+  bool tookKeyboard() const { return tookKeyboard_; }
   // Whether an alpha animation is under way.
   bool isAnimating() const { return animation_.has_value(); }
   // How often the content was asked to be drawn again at once.
@@ -84,6 +87,7 @@ class HeadlessWindow final : public Window {
   Rect frame_;
   double alpha_;
   bool isVisible_ = false;
+  bool tookKeyboard_ = false;
   int displayCount_ = 0;
   std::string title_;
   View* firstResponder_ = nullptr;

@@ -69,6 +69,12 @@ void HeadlessWindowSystem::alertRuns(HeadlessAlert* alert) {
   }
 }
 
+void HeadlessWindowSystem::abortModal() {
+  if (HeadlessAlert* alert = runningAlert()) {
+    alert->abort();
+  }
+}
+
 void HeadlessWindowSystem::activateIgnoringOtherApps() {
   isActive_ = true;
   ++activationCount_;
@@ -133,12 +139,22 @@ std::vector<HeadlessWindow*> HeadlessWindowSystem::visibleWindows() const {
 
 void HeadlessWindowSystem::drawArea(GraphicsContext& context, const Rect& area) const {
   for (HeadlessWindow* window : visibleWindows()) {
-    if (window->frame().intersection(area).isEmpty()) {
+    const Rect frame = window->frame();
+    const double titleArea = titleAreaHeight(*window);
+    const Rect withTitle{frame.minX(), frame.minY(), frame.width(), frame.height() + titleArea};
+    if (withTitle.intersection(area).isEmpty()) {
       continue;
     }
     context.saveState();
-    context.translateBy(window->frame().minX() - area.minX(), window->frame().minY() - area.minY());
+    context.translateBy(frame.minX() - area.minX(), frame.minY() - area.minY());
     window->render(context);
+    if (titleArea > 0) {
+      // As in a picture of the window alone, and at the window's alpha.
+      context.setAlpha(window->alpha());
+      context.beginTransparencyLayer();
+      drawTitleBar(context, *window);
+      context.endTransparencyLayer();
+    }
     context.restoreState();
   }
 }

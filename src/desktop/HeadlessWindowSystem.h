@@ -38,6 +38,7 @@ class HeadlessWindowSystem final : public WindowSystem {
   std::shared_ptr<StackView> makeStackView(StackOrientation orientation) override;
   std::unique_ptr<Alert> makeAlert() override;
   void activateIgnoringOtherApps() override;
+  void abortModal() override;
   Color color(SystemColor color, Appearance appearance) const override;
   std::shared_ptr<PopUpButton> makePopUpButton() override;
   std::shared_ptr<GridView> makeGridView() override;
@@ -71,7 +72,8 @@ class HeadlessWindowSystem final : public WindowSystem {
   std::vector<HeadlessWindow*> visibleWindows() const;
 
   // Draws the windows on screen that meet the area (global coordinates), back to front, into a
-  // context whose user-space origin is the area's lower-left corner.
+  // context whose user-space origin is the area's lower-left corner; a titled window with its
+  // title bar above its content, as its own picture has it.
   void drawArea(GraphicsContext& context, const Rect& area) const;
   // A titled window is drawn with its title bar above its content.
   bool saveWindowPng(HeadlessWindow& window, const std::filesystem::path& file,

@@ -109,6 +109,22 @@ double PangoFonts::lineHeight(const Font& font) const {
 
 std::vector<std::string> PangoFonts::wrappedLines(std::string_view text, const Font& font,
                                                   double width) const {
+  // A window's layout asks for the same text at the same width several times over (its fitting
+  // size, then each stack around it): the lines are kept rather than measured again.
+  auto key = std::make_tuple(std::string(text), font.size, font.weight, font.monospaced, width);
+  if (auto found = wrapped_.find(key); found != wrapped_.end()) {
+    return found->second;
+  }
+  if (wrapped_.size() >= wrappedKept) {
+    wrapped_.clear();  // texts being typed would otherwise pile up
+  }
+  std::vector<std::string> lines = measureLines(text, font, width);
+  wrapped_.emplace(std::move(key), lines);
+  return lines;
+}
+
+std::vector<std::string> PangoFonts::measureLines(std::string_view text, const Font& font,
+                                                  double width) const {
   auto laidOut = layout(measuring_.get(), StyledText{std::string(text), font, {}, {}});
   pango_layout_set_width(laidOut.get(), static_cast<int>(std::max(1.0, width) * PANGO_SCALE));
   pango_layout_set_wrap(laidOut.get(), PANGO_WRAP_WORD_CHAR);

@@ -37,9 +37,17 @@ class PangoFonts final : public Fonts {
   static GObjectPtr<PangoLayout> layout(PangoContext* context, const StyledText& text);
 
  private:
+  static constexpr std::size_t wrappedKept = 512;
+
+  std::vector<std::string> measureLines(std::string_view text, const Font& font,
+                                        double width) const;
+
   GObjectPtr<PangoFontMap> fontMap_;
   GObjectPtr<PangoContext> measuring_;
   mutable std::map<std::tuple<double, FontWeight, bool>, FontMetrics> metrics_;
+  mutable std::map<std::tuple<std::string, double, FontWeight, bool, double>,
+                   std::vector<std::string>>
+      wrapped_;
 };
 
 }  // namespace velmora::desktop

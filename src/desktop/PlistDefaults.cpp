@@ -144,27 +144,41 @@ fs::path PlistDefaults::standardFolder() {
   return fs::path(home ? home : ".") / ".config" / "velmora";
 }
 
-PlistDefaults::Outcome PlistDefaults::readFile(PropertyDictionary& into,
-                                               std::optional<Version>& version) const {
+PlistDefaults::Reading PlistDefaults::readFile() const {
+  Reading reading;
   // Not blocking, so that a pipe put in the file's place cannot stop the program.
   Descriptor descriptor(::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (descriptor.get() < 0) {
-    return errno == ENOENT ? Outcome::absent : Outcome::unreadable;
+    reading.outcome = errno == ENOENT ? Outcome::absent : Outcome::unreadable;
+    reading.whyUnreadable = std::strerror(errno);
+    return reading;
   }
+  reading.outcome = Outcome::unreadable;
   struct stat status {};
-  std::string contents;
-  if (::fstat(descriptor.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-      !readAll(descriptor.get(), contents)) {
-    return Outcome::unreadable;
+  if (::fstat(descriptor.get(), &status) != 0) {
+    reading.whyUnreadable = std::strerror(errno);
+    return reading;
   }
-  version = Version::of(status);
+  if (!S_ISREG(status.st_mode)) {
+    reading.whyUnreadable =
+        S_ISDIR(status.st_mode) ? "it is a folder, not a file" : "it is not a file";
+    return reading;
+  }
+  std::string contents;
+  if (!readAll(descriptor.get(), contents)) {
+    reading.whyUnreadable = std::strerror(errno);
+    return reading;
+  }
+  reading.version = Version::of(status);
   auto root = PlistCodec::read(contents);
   auto* dictionary = root ? std::get_if<PropertyDictionary>(&root->value) : nullptr;
   if (!dictionary) {
-    return Outcome::malformed;
+    reading.outcome = Outcome::malformed;
+    return reading;
   }
-  into = std::move(*dictionary);
-  return Outcome::read;
+  reading.outcome = Outcome::read;
+  reading.values = std::move(*dictionary);
+  return reading;
 }
 
 // Brings the file's values in when another process (or a write of ours) has replaced the file.
@@ -177,52 +191,96 @@ void PlistDefaults::refresh() const {
         storedVersion_.reset();
       }
     } else {
-      sayUnreadableOnce();
+      sayCannotRead(std::strerror(errno));
     }
     return;
   }
   if (storedVersion_ == Version::of(status)) {
     return;
   }
-  PropertyDictionary values;
-  std::optional<Version> version;
-  switch (readFile(values, version)) {
+  Reading reading = readFile();
+  switch (reading.outcome) {
     case Outcome::read:
-      stored_ = std::move(values);
-      storedVersion_ = version;
+      stored_ = std::move(reading.values);
+      storedVersion_ = reading.version;
       break;
     case Outcome::absent:
       stored_.clear();
       storedVersion_.reset();
       break;
     case Outcome::unreadable:
-      sayUnreadableOnce();
+      sayCannotRead(reading.whyUnreadable);
       break;
     case Outcome::malformed: {
       DomainLock lock(fs::path(file_.string() + ".lock"));
-      PropertyDictionary again;
-      std::optional<Version> ignored;
-      if (readFile(again, ignored) == Outcome::malformed) {
-        setAside();  // still broken now that no writer can be replacing it
-        storedVersion_.reset();
+      Reading again = readFile();
+      if (again.outcome == Outcome::malformed) {
+        setAsideDamaged(again.version);  // still broken now that no writer can be replacing it
       }
       break;
     }
   }
 }
 
-void PlistDefaults::setAside() const {
-  std::error_code ignored;
-  fs::rename(file_, fs::path(file_.string() + ".unreadable"), ignored);
+// Under the lock. A damaged file that cannot be moved stays as it is, never written over, and is
+// not read again until it changes; false then.
+bool PlistDefaults::setAsideDamaged(const std::optional<Version>& damaged) const {
+  std::string whyNot;
+  if (auto aside = setAside(whyNot)) {
+    storedVersion_.reset();
+    say("the settings file " + file_.string() + " is damaged; it was set aside as " +
+        aside->string() + ", and the program goes on without the settings it held");
+    return true;
+  }
+  storedVersion_ = damaged;
+  sayOnce(Problem::cannotSetAside,
+          "the settings file " + file_.string() + " is damaged and cannot be set aside (" + whyNot +
+              "); it is left as it is, and changes are kept only until the program quits");
+  return false;
 }
 
-void PlistDefaults::sayUnreadableOnce() const {
-  if (!std::exchange(saidUnreadable_, true)) {
-    std::fprintf(stderr,
-                 "velmora: cannot read the settings file %s (%s); changes are kept only until the "
-                 "program quits\n",
-                 file_.c_str(), std::strerror(errno));
+// Moves the file to the first free name of <file>.unreadable, <file>.unreadable-2, ...
+std::optional<fs::path> PlistDefaults::setAside(std::string& whyNot) const {
+  constexpr int mostCopies = 1000;
+  for (int number = 1; number <= mostCopies; ++number) {
+    const fs::path aside =
+        file_.string() + ".unreadable" + (number == 1 ? "" : "-" + std::to_string(number));
+    if (::renameat2(AT_FDCWD, file_.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+      return aside;
+    }
+    if (errno == EINVAL) {
+      // A file system that cannot refuse to replace: under the domain's lock, look first.
+      struct stat status {};
+      if (::lstat(aside.c_str(), &status) == 0) {
+        continue;
+      }
+      if (::rename(file_.c_str(), aside.c_str()) == 0) {
+        return aside;
+      }
+    }
+    if (errno != EEXIST) {
+      whyNot = std::strerror(errno);
+      return std::nullopt;
+    }
   }
+  whyNot = std::to_string(mostCopies) + " copies were set aside already";
+  return std::nullopt;
+}
+
+void PlistDefaults::sayCannotRead(const std::string& why) const {
+  sayOnce(Problem::cannotRead,
+          "cannot read the settings file " + file_.string() + " (" + why +
+              "); it is left as it is, and changes are kept only until the program quits");
+}
+
+void PlistDefaults::sayOnce(Problem problem, const std::string& message) const {
+  if (said_.insert(problem).second) {
+    say(message);
+  }
+}
+
+void PlistDefaults::say(const std::string& message) const {
+  std::fprintf(stderr, "velmora: %s\n", message.c_str());
 }
 
 std::optional<PropertyValue> PlistDefaults::object(std::string_view key) const {
@@ -261,17 +319,16 @@ void PlistDefaults::change(std::string_view key, std::optional<PropertyValue> va
 // writes the whole. The changes stay pending when the file cannot be read or written, so the next
 // write carries them.
 void PlistDefaults::writeChanges() {
-  std::error_code ignored;
-  fs::create_directories(folder_, ignored);
+  std::error_code folderError;
+  fs::create_directories(folder_, folderError);
   DomainLock lock(fs::path(file_.string() + ".lock"));
   removeLeftovers(lock.held());
 
-  PropertyDictionary values;
-  std::optional<Version> version;
-  switch (readFile(values, version)) {
+  Reading reading = readFile();
+  switch (reading.outcome) {
     case Outcome::read:
-      stored_ = std::move(values);
-      storedVersion_ = version;
+      stored_ = std::move(reading.values);
+      storedVersion_ = reading.version;
       break;
     case Outcome::absent:
       if (storedVersion_) {
@@ -280,11 +337,12 @@ void PlistDefaults::writeChanges() {
       }
       break;
     case Outcome::unreadable:
-      sayUnreadableOnce();
+      sayCannotRead(reading.whyUnreadable);
       return;
     case Outcome::malformed:
-      setAside();
-      storedVersion_.reset();
+      if (!setAsideDamaged(reading.version)) {
+        return;
+      }
       break;
   }
 
@@ -300,25 +358,46 @@ void PlistDefaults::writeChanges() {
   if (!bytes) {
     return;
   }
-  std::string temporary = (folder_ / (writingPrefix_ + std::to_string(::getpid()) + "-XXXXXX"));
-  Descriptor descriptor(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (descriptor.get() < 0) {
+  if (auto whyNot = replaceFile(*bytes)) {
+    sayOnce(Problem::cannotWrite,
+            "cannot write the settings file " + file_.string() + " (" +
+                (folderError ? folderError.message() : *whyNot) +
+                "); changes are kept until the program quits, and each later change tries to "
+                "write them again");
     return;
   }
-  bool written =
-      writeAll(descriptor.get(), bytes->data(), bytes->size()) && ::fsync(descriptor.get()) == 0;
-  written = descriptor.close() && written;
-  if (!written || ::rename(temporary.c_str(), file_.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return;
-  }
-  syncFolder(folder_);
   stored_ = std::move(next);
   pending_.clear();
   struct stat status {};
   if (::stat(file_.c_str(), &status) == 0) {
     storedVersion_ = Version::of(status);
   }
+}
+
+// Writes the bytes to a new file and renames it over the settings file; the reason when it could
+// not.
+std::optional<std::string> PlistDefaults::replaceFile(const std::string& bytes) const {
+  std::string temporary = (folder_ / (writingPrefix_ + std::to_string(::getpid()) + "-XXXXXX"));
+  Descriptor descriptor(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (descriptor.get() < 0) {
+    return std::strerror(errno);
+  }
+  int error = 0;
+  if (!writeAll(descriptor.get(), bytes.data(), bytes.size()) || ::fsync(descriptor.get()) != 0) {
+    error = errno;
+  }
+  if (!descriptor.close() && error == 0) {
+    error = errno;
+  }
+  if (error == 0 && ::rename(temporary.c_str(), file_.c_str()) != 0) {
+    error = errno;
+  }
+  if (error != 0) {
+    ::unlink(temporary.c_str());
+    return std::strerror(error);
+  }
+  syncFolder(folder_);
+  return std::nullopt;
 }
 
 // New files of writers that were killed before renaming them. Under the lock no other writer can

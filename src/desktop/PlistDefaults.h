@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/UserDefaults.h"
@@ -21,11 +22,14 @@ namespace velmora::desktop {
 // whole, and two processes never lose each other's changes. Reads see other processes' writes:
 // each read looks whether the file has been replaced since it was last read.
 //
-// A file that exists but cannot be read (no permission, an I/O error) is never written over: the
-// run goes on with what is in memory, changes included, and says so on standard error once. A file
-// that is not a property-list dictionary is renamed to <domain>.plist.unreadable and the store goes
-// on without it. New files are written as <domain>.plist.writing-<process id>-<random>; the
-// leftovers of writers that were killed are removed under the lock.
+// A file that exists but cannot be read (no permission, an I/O error, a folder in its place) is
+// never written over: the run goes on with what is in memory, changes included. A file that is not
+// a property-list dictionary is set aside under the first free name of <domain>.plist.unreadable,
+// <domain>.plist.unreadable-2, ... (a copy set aside before is never replaced) and the store goes
+// on without it. Changes that cannot be written stay in memory and go with the next write. Each of
+// these is said on standard error, once per run, with the file's path and where a file set aside
+// went. New files are written as <domain>.plist.writing-<process id>-<random>; the leftovers of
+// writers that were killed are removed under the lock.
 //
 // Values read back are those a relaunch reads (PlistCodec::normalized). A value nested deeper than
 // a file may hold is not kept.
@@ -55,14 +59,26 @@ class PlistDefaults final : public UserDefaults {
     static Version of(const struct stat& status);
   };
   enum class Outcome { absent, read, unreadable, malformed };
+  struct Reading {
+    Outcome outcome = Outcome::absent;
+    PropertyDictionary values;
+    std::optional<Version> version;  // of the file read, readable or not
+    std::string whyUnreadable;
+  };
+  // What is said at most once per run.
+  enum class Problem { cannotRead, cannotWrite, cannotSetAside };
 
   void refresh() const;
-  Outcome readFile(PropertyDictionary& into, std::optional<Version>& version) const;
-  void setAside() const;
+  Reading readFile() const;
+  bool setAsideDamaged(const std::optional<Version>& damaged) const;
+  std::optional<std::filesystem::path> setAside(std::string& whyNot) const;
   void change(std::string_view key, std::optional<PropertyValue> value);
   void writeChanges();
+  std::optional<std::string> replaceFile(const std::string& bytes) const;
   void removeLeftovers(bool locked) const;
-  void sayUnreadableOnce() const;
+  void sayCannotRead(const std::string& why) const;
+  void sayOnce(Problem problem, const std::string& message) const;
+  void say(const std::string& message) const;
 
   std::filesystem::path folder_;
   std::filesystem::path file_;
@@ -71,7 +87,7 @@ class PlistDefaults final : public UserDefaults {
   mutable PropertyDictionary stored_;                            // the file as last read or written
   mutable std::optional<Version> storedVersion_;                 // absent while there was no file
   std::map<std::string, std::optional<PropertyValue>> pending_;  // changes not yet on disk
-  mutable bool saidUnreadable_ = false;
+  mutable std::set<Problem> said_;
 };
 
 }  // namespace velmora::desktop

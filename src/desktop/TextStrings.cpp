@@ -13,6 +13,8 @@
 #include <cstring>
 #include <string>
 
+#include "desktop/NextStepCharacters.h"
+
 // Office's bundles hold hundreds of these files, all read whenever a map of localised names is
 // built: the reader works in place on the file's bytes, skips ahead with memchr and copies nothing
 // that needs no unescaping.
@@ -34,21 +36,25 @@ bool isAsciiBlock(const std::uint8_t* at) {
 static_assert(std::endian::native == std::endian::little,
               "the byte scans read words as little-endian");
 
-// Where the first double quote or backslash is in [at, end), eight bytes at a time; null when
-// there is none. Bytes from `start` on may be read.
+// Where the first `Quote` or backslash is in [at, end), eight bytes at a time; null when there is
+// none. Bytes from `start` on may be read.
+template <char Quote>
 char* quoteOrBackslash(const char* start, char* at, char* end) {
   constexpr std::uint64_t ones = 0x0101010101010101ULL;
   constexpr std::uint64_t highs = 0x8080808080808080ULL;
+  constexpr std::uint64_t quotes = ones * static_cast<std::uint8_t>(Quote);
+  constexpr std::uint64_t backslashes = ones * static_cast<std::uint8_t>('\\');
+  const auto found = [&](std::uint64_t word) {
+    const std::uint64_t quote = word ^ quotes;
+    const std::uint64_t backslash = word ^ backslashes;
+    return ((quote - ones) & ~quote & highs) | ((backslash - ones) & ~backslash & highs);
+  };
   for (; end - at >= 8; at += 8) {
     std::uint64_t word = 0;
     std::memcpy(&word, at, sizeof word);
-    const std::uint64_t quote = word ^ (ones * '"');
-    const std::uint64_t backslash = word ^ (ones * '\\');
-    const std::uint64_t found =
-        ((quote - ones) & ~quote & highs) | ((backslash - ones) & ~backslash & highs);
-    if (found != 0) {
+    if (const std::uint64_t flags = found(word); flags != 0) {
       // The lowest flagged byte is a true match: a false one only ever follows a true one.
-      return at + std::countr_zero(found) / 8;
+      return at + std::countr_zero(flags) / 8;
     }
   }
   if (at == end) {
@@ -59,14 +65,11 @@ char* quoteOrBackslash(const char* start, char* at, char* end) {
     std::uint64_t word = 0;
     std::memcpy(&word, end - 8, sizeof word);
     word >>= 8 * (8 - (end - at));
-    const std::uint64_t quote = word ^ (ones * '"');
-    const std::uint64_t backslash = word ^ (ones * '\\');
-    const std::uint64_t found =
-        ((quote - ones) & ~quote & highs) | ((backslash - ones) & ~backslash & highs);
-    return found != 0 ? at + std::countr_zero(found) / 8 : nullptr;
+    const std::uint64_t flags = found(word);
+    return flags != 0 ? at + std::countr_zero(flags) / 8 : nullptr;
   }
   for (; at != end; ++at) {
-    if (*at == '"' || *at == '\\') {
+    if (*at == Quote || *at == '\\') {
       return at;
     }
   }
@@ -188,12 +191,74 @@ bool fromUtf16(std::string_view bytes, bool bigEndian, std::string& out, std::si
   return true;
 }
 
+// UTF-32 of either order as UTF-8 at the start of `out`, `length` bytes of it; false when a unit is
+// no code point or bytes are left over.
+bool fromUtf32(std::string_view bytes, bool bigEndian, std::string& out, std::size_t& length) {
+  if (bytes.size() % 4 != 0) {
+    return false;
+  }
+  const std::size_t units = bytes.size() / 4;
+  const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  if (out.size() < units * 4) {
+    out.resize(units * 4);
+  }
+  char* w = out.data();
+  for (std::size_t i = 0; i < units; ++i) {
+    const std::uint8_t* at = in + 4 * i;
+    std::uint32_t unit = 0;
+    for (int byte = 0; byte < 4; ++byte) {
+      unit = unit << 8 | at[bigEndian ? byte : 3 - byte];
+    }
+    if (unit > 0x10FFFF || U_IS_SURROGATE(unit)) {
+      return false;
+    }
+    w = putUtf8(w, static_cast<UChar32>(unit));
+  }
+  length = static_cast<std::size_t>(w - out.data());
+  return true;
+}
+
+enum class Encoding { utf8, utf16Little, utf16Big, utf32Little, utf32Big };
+
+struct DetectedEncoding {
+  Encoding encoding;
+  std::size_t markLength;
+};
+
+// The encoding as the platform tells it: a UTF-32, UTF-8 or UTF-16 mark, or else a NUL among the
+// first two bytes for UTF-16 without a mark, whose other byte gives the order; UTF-8 otherwise.
+DetectedEncoding encodingOf(std::string_view bytes) {
+  using namespace std::string_view_literals;
+  if (bytes.size() > 4 && bytes.starts_with("\0\0\xFE\xFF"sv)) {
+    return {Encoding::utf32Big, 4};
+  }
+  if (bytes.size() > 4 && bytes.starts_with("\xFF\xFE\0\0"sv)) {
+    return {Encoding::utf32Little, 4};
+  }
+  if (bytes.starts_with("\xEF\xBB\xBF")) {
+    return {Encoding::utf8, 3};
+  }
+  if (bytes.starts_with("\xFF\xFE")) {
+    return {Encoding::utf16Little, 2};
+  }
+  if (bytes.starts_with("\xFE\xFF")) {
+    return {Encoding::utf16Big, 2};
+  }
+  if (bytes.size() > 2 && bytes[0] == '\0') {
+    return {Encoding::utf16Big, 0};
+  }
+  if (bytes.size() > 2 && bytes[1] == '\0') {
+    return {Encoding::utf16Little, 0};
+  }
+  return {Encoding::utf8, 0};
+}
+
 constexpr std::array<bool, 256> unquotedCharacters = [] {
   std::array<bool, 256> table{};
   for (int c = 0; c < 256; ++c) {
     table[static_cast<std::size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                                          (c >= '0' && c <= '9') || c == '_' || c == '$' ||
-                                         c == '+' || c == '/' || c == ':' || c == '.' || c == '-';
+                                         c == '/' || c == ':' || c == '.' || c == '-';
   }
   return table;
 }();
@@ -219,6 +284,24 @@ int hexValue(char c) {
   return -1;
 }
 
+// Whether U+2028 or U+2029, the line and paragraph separators, begins at `at`.
+bool isUnicodeSeparator(const char* at, const char* end) {
+  return end - at >= 3 && at[0] == '\xE2' && at[1] == '\x80' &&
+         (at[2] == '\xA8' || at[2] == '\xA9');
+}
+
+bool startsString(char c) {
+  return c == '"' || c == '\'' || unquotedCharacters[static_cast<std::uint8_t>(c)];
+}
+
+bool startsValue(char c) {
+  return startsString(c) || c == '(' || c == '{' || c == '<';
+}
+
+// The value of a key whose last value is no text: the key is taken out once the file is read.
+constexpr char noTextMark = '\0';
+constexpr std::string_view noText(&noTextMark, 0);
+
 // A cursor over the text that gives up at the first thing it cannot read. Escapes are undone in
 // place: what an escape stands for is never longer than the escape.
 class Parser {
@@ -227,29 +310,24 @@ class Parser {
       : start_(begin), at_(begin), end_(end), table_(table) {}
 
   bool read() {
-    if (!skipSpace()) {
+    skipSpace();
+    const bool braced = take('{');
+    if (!pairs()) {
       return false;
     }
-    const bool braced = take('{');
-    while (true) {
-      if (!skipSpace()) {
-        return false;
-      }
-      if (at_ == end_ || (braced && *at_ == '}')) {
-        break;
-      }
-      std::string_view key;
-      std::string_view value;
-      if (!string(key) || !skipSpace() || !take('=') || !skipSpace() || !string(value) ||
-          !skipSpace() || !take(';')) {
-        return false;
-      }
-      table_.set(key, value);
-    }
+    skipSpace();
     if (braced && !take('}')) {
       return false;
     }
-    return skipSpace() && at_ == end_;
+    skipSpace();
+    if (at_ != end_) {
+      return false;
+    }
+    if (valuesLeftOut_) {
+      table_.eraseIf(
+          [](const FlatStringTable::Entry& entry) { return entry.value.data() == noText.data(); });
+    }
+    return true;
   }
 
  private:
@@ -264,33 +342,81 @@ class Parser {
     return false;
   }
 
-  // False when a comment is never closed.
-  bool skipSpace() {
+  // `key = value;` or `key;` (the key its own value), up to the first thing that cannot begin a
+  // key. A value that is no text (an array, a dictionary or data) is read and left out.
+  bool pairs() {
+    while (true) {
+      skipSpace();
+      if (at_ == end_ || !startsString(*at_)) {
+        return true;
+      }
+      std::string_view key;
+      if (!string(key)) {
+        return false;
+      }
+      skipSpace();
+      std::string_view value = key;
+      if (take('=')) {
+        skipSpace();
+        if (at_ == end_ || !startsValue(*at_)) {
+          return false;
+        }
+        if (startsString(*at_)) {
+          if (!string(value)) {
+            return false;
+          }
+        } else {
+          if (!skipValue()) {
+            return false;
+          }
+          value = noText;
+          valuesLeftOut_ = true;
+        }
+        skipSpace();
+      }
+      if (!take(';')) {
+        return false;
+      }
+      table_.set(key, value);
+    }
+  }
+
+  // White space (U+2028 and U+2029 among it) and comments. A /* comment left open runs to the end
+  // of the file; a // comment ends before any line break.
+  void skipSpace() {
     while (at_ != end_) {
       const char c = *at_;
       if (spaceCharacters[static_cast<std::uint8_t>(c)]) {
         ++at_;
+      } else if (c == '\xE2' && isUnicodeSeparator(at_, end_)) {
+        at_ += 3;
       } else if (c == '/' && peek(1) == '*') {
         const std::string_view rest(at_ + 2, static_cast<std::size_t>(end_ - at_ - 2));
         const std::size_t close = rest.find("*/");
-        if (close == std::string_view::npos) {
-          return false;
-        }
-        at_ += 2 + close + 2;
+        at_ = close == std::string_view::npos ? end_ : at_ + 2 + close + 2;
       } else if (c == '/' && peek(1) == '/') {
-        auto* line =
-            static_cast<char*>(std::memchr(at_, '\n', static_cast<std::size_t>(end_ - at_)));
-        at_ = line == nullptr ? end_ : line + 1;
+        at_ = lineBreak(at_ + 2);
       } else {
         break;
       }
     }
-    return true;
+  }
+
+  char* lineBreak(char* at) const {
+    for (; at != end_; ++at) {
+      if (*at == '\n' || *at == '\r' || (*at == '\xE2' && isUnicodeSeparator(at, end_))) {
+        return at;
+      }
+    }
+    return end_;
   }
 
   bool string(std::string_view& out) {
     if (take('"')) {
-      return quoted(out);
+      return quoted<'"'>(out);
+    }
+    if (take('\'')) {
+      return quoted<'\''>(out);
     }
     char* begin = at_;
     while (at_ != end_ && unquotedCharacters[static_cast<std::uint8_t>(*at_)]) {
@@ -300,13 +426,14 @@ class Parser {
     return at_ != begin;
   }
 
+  template <char Quote>
   bool quoted(std::string_view& out) {
     char* begin = at_;
-    char* stop = quoteOrBackslash(start_, at_, end_);
+    char* stop = quoteOrBackslash<Quote>(start_, at_, end_);
     if (stop == nullptr) {
       return false;  // the string never ends
     }
-    if (*stop == '"') {
+    if (*stop == Quote) {
       out = std::string_view(begin, static_cast<std::size_t>(stop - begin));
       at_ = stop + 1;
       return true;
@@ -315,7 +442,7 @@ class Parser {
     char* written = stop;
     while (at_ != end_) {
       const char c = *at_++;
-      if (c == '"') {
+      if (c == Quote) {
         out = std::string_view(begin, static_cast<std::size_t>(written - begin));
         return true;
       }
@@ -335,14 +462,26 @@ class Parser {
     }
     const char c = *at_++;
     switch (c) {
+      case 'a':
+        *written++ = '\a';
+        return true;
+      case 'b':
+        *written++ = '\b';
+        return true;
+      case 'f':
+        *written++ = '\f';
+        return true;
       case 'n':
         *written++ = '\n';
+        return true;
+      case 'r':
+        *written++ = '\r';
         return true;
       case 't':
         *written++ = '\t';
         return true;
-      case 'r':
-        *written++ = '\r';
+      case 'v':
+        *written++ = '\v';
         return true;
       case 'U':
         return unicodeEscape(written);
@@ -350,38 +489,37 @@ class Parser {
         break;
     }
     if (c >= '0' && c <= '7') {
-      int value = c - '0';
+      unsigned value = static_cast<unsigned>(c - '0');
       for (int digits = 1; digits < 3 && at_ != end_ && *at_ >= '0' && *at_ <= '7'; ++digits) {
-        value = value * 8 + (*at_++ - '0');
+        value = value * 8 + static_cast<unsigned>(*at_++ - '0');
       }
-      written = putUtf8(written, value);
+      // One byte of the NeXTSTEP set: three digits beyond 0377 keep their low byte.
+      const auto byte = static_cast<std::uint8_t>(value);
+      written = putUtf8(written, byte < 0x80 ? byte : nextStepCharacters[byte - 0x80]);
       return true;
     }
-    // Any other escaped character stands for itself (\" and \\ among them).
+    // Any other escaped character stands for itself (\" \' and \\ among them).
     *written++ = c;
     return true;
   }
 
-  // Four hex digits; -1 when there are not four.
+  // Up to four hex digits, as many as there are; none stands for 0.
   int hexUnit() {
-    if (end_ - at_ < 4) {
-      return -1;
-    }
     int value = 0;
-    for (int i = 0; i < 4; ++i) {
-      const int digit = hexValue(at_[i]);
+    for (int i = 0; i < 4 && at_ != end_; ++i) {
+      const int digit = hexValue(*at_);
       if (digit < 0) {
-        return -1;
+        break;
       }
       value = value * 16 + digit;
+      ++at_;
     }
-    at_ += 4;
     return value;
   }
 
   bool unicodeEscape(char*& written) {
     const int unit = hexUnit();
-    if (unit < 0 || U16_IS_TRAIL(unit)) {
+    if (U16_IS_TRAIL(unit)) {
       return false;
     }
     if (!U16_IS_LEAD(unit)) {
@@ -393,17 +531,146 @@ class Parser {
     }
     at_ += 2;
     const int trail = hexUnit();
-    if (trail < 0 || !U16_IS_TRAIL(trail)) {
+    if (!U16_IS_TRAIL(trail)) {
       return false;
     }
     written = putUtf8(written, U16_GET_SUPPLEMENTARY(unit, trail));
     return true;
   }
 
+  // A value that is no text, with all it holds: arrays of values with commas between them (and
+  // after the last), dictionaries of pairs, data. Nesting is kept on a stack of its own, so that no
+  // depth reaches the call stack: per level, '(' awaits an element or the end, ',' a comma or the
+  // end, '{' a key or the end, ';' the semicolon after a pair.
+  bool skipValue() {
+    levels_.clear();
+    if (!skipOrOpen()) {
+      return false;
+    }
+    while (!levels_.empty()) {
+      skipSpace();
+      if (at_ == end_) {
+        return false;
+      }
+      const char c = *at_;
+      char& level = levels_.back();
+      if (level == '(' || level == ',') {
+        if (c == ')') {
+          ++at_;
+          levels_.pop_back();
+        } else if (level == ',') {
+          if (!take(',')) {
+            return false;
+          }
+          level = '(';
+        } else {
+          if (!startsValue(c)) {
+            return false;
+          }
+          level = ',';
+          if (!skipOrOpen()) {
+            return false;
+          }
+        }
+      } else if (level == '{') {
+        if (c == '}') {
+          ++at_;
+          levels_.pop_back();
+          continue;
+        }
+        if (!startsString(c) || !skipString()) {
+          return false;
+        }
+        level = ';';
+        skipSpace();
+        if (take('=')) {
+          skipSpace();
+          if (at_ == end_ || !startsValue(*at_) || !skipOrOpen()) {
+            return false;
+          }
+        }
+      } else {
+        if (!take(';')) {
+          return false;
+        }
+        level = '{';
+      }
+    }
+    return true;
+  }
+
+  // The value at the cursor when it is data or a string; the opening of an array or dictionary.
+  bool skipOrOpen() {
+    const char c = *at_;
+    if (c == '(' || c == '{') {
+      levels_.push_back(c);
+      ++at_;
+      return true;
+    }
+    if (c == '<') {
+      return skipData();
+    }
+    return skipString();
+  }
+
+  // A string inside a value left out: only where it ends matters.
+  bool skipString() {
+    const char quote = *at_;
+    if (quote != '"' && quote != '\'') {
+      while (at_ != end_ && unquotedCharacters[static_cast<std::uint8_t>(*at_)]) {
+        ++at_;
+      }
+      return true;
+    }
+    ++at_;
+    while (true) {
+      char* stop = quote == '"' ? quoteOrBackslash<'"'>(start_, at_, end_)
+                                : quoteOrBackslash<'\''>(start_, at_, end_);
+      if (stop == nullptr) {
+        return false;
+      }
+      if (*stop == quote) {
+        at_ = stop + 1;
+        return true;
+      }
+      if (end_ - stop < 2) {
+        return false;
+      }
+      at_ = stop + 2;  // no character after a backslash ends the string
+    }
+  }
+
+  // Pairs of hex digits with spaces, tabs, line breaks or Unicode separators between the pairs.
+  bool skipData() {
+    ++at_;
+    while (at_ != end_) {
+      const char c = *at_;
+      if (c == '>') {
+        ++at_;
+        return true;
+      }
+      if (hexValue(c) >= 0) {
+        if (end_ - at_ < 2 || hexValue(at_[1]) < 0) {
+          return false;
+        }
+        at_ += 2;
+      } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+        ++at_;
+      } else if (isUnicodeSeparator(at_, end_)) {
+        at_ += 3;
+      } else {
+        return false;
+      }
+    }
+    return false;
+  }
+
   const char* start_;
   char* at_;
   char* end_;
   FlatStringTable& table_;
+  bool valuesLeftOut_ = false;
+  std::string levels_;
 };
 
 }  // namespace
@@ -415,24 +682,26 @@ bool isValidUtf8(std::string_view text) {
 bool readTextStringsInto(FlatStringTable& table) {
   table.clear();
   const std::string_view bytes = table.bytes();
-  char* begin = table.byteData();
-  char* end = begin + bytes.size();
-  const std::string_view start = bytes.substr(0, 3);
-  if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {
+  const DetectedEncoding detected = encodingOf(bytes);
+  char* begin = table.byteData() + detected.markLength;
+  char* end = table.byteData() + bytes.size();
+  if (detected.encoding == Encoding::utf8) {
+    if (!validUtf8(std::string_view(begin, static_cast<std::size_t>(end - begin)))) {
+      return false;
+    }
+  } else {
+    const std::string_view encoded = bytes.substr(detected.markLength);
     std::string& text = table.text();
     std::size_t length = 0;
-    if (!fromUtf16(bytes.substr(2), start[0] == '\xFE', text, length)) {
+    const bool converted =
+        detected.encoding == Encoding::utf16Little || detected.encoding == Encoding::utf16Big
+            ? fromUtf16(encoded, detected.encoding == Encoding::utf16Big, text, length)
+            : fromUtf32(encoded, detected.encoding == Encoding::utf32Big, text, length);
+    if (!converted) {
       return false;
     }
     begin = text.data();
     end = begin + length;
-  } else {
-    if (start == "\xEF\xBB\xBF") {
-      begin += 3;
-    }
-    if (!validUtf8(std::string_view(begin, static_cast<std::size_t>(end - begin)))) {
-      return false;
-    }
   }
   if (!Parser(begin, end, table).read()) {
     table.clear();

@@ -8,11 +8,14 @@
 
 namespace velmora::desktop {
 
-// Reads the old text form of a ".strings" file: `"key" = "value";` pairs, with or without
-// enclosing braces, quoted or unquoted strings, /* */ and // comments, the escapes \n \t \" \\,
-// \U with four hex digits and octal, in UTF-8 (with or without a byte-order mark) or in UTF-16
-// of either order with its mark. The last of two equal keys wins. A file that cannot be read
-// whole gives nothing, never part of it.
+// Reads the old text form of a ".strings" file as the platform's reader takes it: `key = value;`
+// pairs and `key;` (a key that is its own value), with or without enclosing braces; strings in
+// double or single quotes, or unquoted; /* */ and // comments, a /* comment left open ending the
+// file; the escapes \a \b \f \n \r \t \v, \U with one to four hex digits and octal, whose bytes
+// from 0200 on are of the NeXTSTEP set. Values that are arrays, dictionaries or data are read and
+// left out: the table holds the texts. UTF-8 (with or without its mark), UTF-16 of either order
+// with or without its mark, UTF-32 of either order with its mark. The last of two equal keys wins.
+// A file that cannot be read whole gives nothing, never part of it.
 std::optional<StringTable> readTextStrings(std::string_view bytes);
 
 // The same from the table's own bytes, which it rewrites in place: false, and the table empty,

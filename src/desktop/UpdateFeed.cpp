@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -46,7 +47,25 @@ std::optional<std::uint64_t> length(std::string_view text) {
   return value;
 }
 
-std::optional<UpdateFeedItem> itemOf(const pugi::xml_node& item, const std::string& prefix) {
+// The first fault that keeps a read item from being installed.
+std::optional<FeedItemFault> faultOf(const UpdateFeedItem& read) {
+  if (read.version.empty()) {
+    return FeedItemFault::noVersion;
+  }
+  if (!isHttpsAddress(read.enclosure.address)) {
+    return FeedItemFault::notHttps;
+  }
+  if (read.enclosure.length == 0) {
+    return FeedItemFault::noLength;
+  }
+  if (read.enclosure.signature.empty()) {
+    return FeedItemFault::noSignature;
+  }
+  return std::nullopt;
+}
+
+// The item's fields as they stand; a length that is not a number reads as none (0).
+UpdateFeedItem itemOf(const pugi::xml_node& item, const std::string& prefix) {
   UpdateFeedItem read;
   read.version = trimmed(item.child_value((prefix + "version").c_str()));
   read.displayVersion = trimmed(item.child_value((prefix + "displayVersion").c_str()));
@@ -54,56 +73,16 @@ std::optional<UpdateFeedItem> itemOf(const pugi::xml_node& item, const std::stri
   const pugi::xml_node enclosure = item.child("enclosure");
   read.enclosure.address = trimmed(enclosure.attribute("url").value());
   read.enclosure.signature = trimmed(enclosure.attribute((prefix + "signature").c_str()).value());
-  const auto bytes = length(trimmed(enclosure.attribute("length").value()));
-  if (read.version.empty() || !bytes || *bytes == 0 || read.enclosure.signature.empty() ||
-      !isHttpsAddress(read.enclosure.address)) {
-    return std::nullopt;
-  }
-  read.enclosure.length = *bytes;
+  read.enclosure.length = length(trimmed(enclosure.attribute("length").value())).value_or(0);
   if (read.displayVersion.empty()) {
     read.displayVersion = read.version;
   }
   return read;
 }
 
-std::vector<std::string_view> partsOf(std::string_view version) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  while (true) {
-    const auto dot = version.find('.', start);
-    parts.push_back(version.substr(start, dot - start));
-    if (dot == std::string_view::npos) {
-      return parts;
-    }
-    start = dot + 1;
-  }
-}
-
-std::optional<std::uint64_t> numberOf(std::string_view part) {
-  std::uint64_t value = 0;
-  const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
-  if (part.empty() || error != std::errc() || end != part.data() + part.size()) {
-    return std::nullopt;
-  }
-  return value;
-}
-
-int comparePart(std::string_view a, std::string_view b) {
-  const auto x = numberOf(a);
-  const auto y = numberOf(b);
-  if (x && y) {
-    return *x < *y ? -1 : *x > *y ? 1 : 0;
-  }
-  if (x || y) {
-    return x ? -1 : 1;
-  }
-  const int order = a.compare(b);
-  return order < 0 ? -1 : order > 0 ? 1 : 0;
-}
-
 }  // namespace
 
-std::vector<UpdateFeedItem> parseUpdateFeed(std::string_view xml) {
+UpdateFeedReading readUpdateFeed(std::string_view xml) {
   pugi::xml_document document;
   // No entity of the document's own is expanded: pugixml knows only the predefined ones.
   if (!document.load_buffer(xml.data(), xml.size(), pugi::parse_default)) {
@@ -114,38 +93,98 @@ std::vector<UpdateFeedItem> parseUpdateFeed(std::string_view xml) {
   if (!prefix) {
     return {};
   }
-  std::vector<UpdateFeedItem> items;
+  UpdateFeedReading feed{true, {}, {}};
   for (const pugi::xml_node& item : rss.child("channel").children("item")) {
-    if (auto read = itemOf(item, *prefix)) {
-      items.push_back(std::move(*read));
+    UpdateFeedItem read = itemOf(item, *prefix);
+    if (const auto fault = faultOf(read)) {
+      feed.leftOut.push_back({std::move(read), *fault});
+    } else {
+      feed.items.push_back(std::move(read));
     }
   }
-  return items;
+  return feed;
 }
 
-int compareVersions(std::string_view a, std::string_view b) {
-  const auto left = partsOf(a);
-  const auto right = partsOf(b);
-  for (std::size_t i = 0; i < std::max(left.size(), right.size()); ++i) {
-    const std::string_view x = i < left.size() ? left[i] : "0";
-    const std::string_view y = i < right.size() ? right[i] : "0";
-    if (const int order = comparePart(x, y); order != 0) {
-      return order;
+std::vector<UpdateFeedItem> parseUpdateFeed(std::string_view xml) {
+  return readUpdateFeed(xml).items;
+}
+
+std::optional<FeedItemFault> faultOfALeftOutUpdate(const UpdateFeedReading& feed,
+                                                   std::string_view installedVersion,
+                                                   std::string_view systemVersion) {
+  for (const LeftOutFeedItem& left : feed.leftOut) {
+    if (left.item.version.empty() ||
+        newestUpdate({left.item}, installedVersion, systemVersion).has_value()) {
+      return left.fault;
     }
   }
-  return 0;
+  return std::nullopt;
+}
+
+std::string describe(FeedItemFault fault) {
+  switch (fault) {
+    case FeedItemFault::noVersion:
+      return "The list of updates names an update without a version. Nothing was installed.";
+    case FeedItemFault::notHttps:
+      return "The list of updates names an update that is not offered over https. Nothing was "
+             "installed.";
+    case FeedItemFault::noLength:
+      return "The list of updates names an update without a valid length. Nothing was "
+             "installed.";
+    case FeedItemFault::noSignature:
+      return "The list of updates names an update without a signature. Nothing was installed.";
+  }
+  return {};
+}
+
+std::strong_ordering operator<=>(const BuildVersion& a, const BuildVersion& b) {
+  const std::size_t parts = std::max(a.parts.size(), b.parts.size());
+  for (std::size_t i = 0; i < parts; ++i) {
+    const std::uint64_t x = i < a.parts.size() ? a.parts[i] : 0;
+    const std::uint64_t y = i < b.parts.size() ? b.parts[i] : 0;
+    if (x != y) {
+      return x <=> y;
+    }
+  }
+  return std::strong_ordering::equal;
+}
+
+std::optional<BuildVersion> parseBuildVersion(std::string_view text) {
+  BuildVersion version;
+  std::size_t start = 0;
+  while (true) {
+    const auto dot = text.find('.', start);
+    const std::string_view part = text.substr(start, dot - start);
+    if (part.empty() || part.find_first_not_of("0123456789") != std::string_view::npos) {
+      return std::nullopt;
+    }
+    std::uint64_t number = 0;
+    if (std::from_chars(part.data(), part.data() + part.size(), number).ec != std::errc()) {
+      return std::nullopt;  // over 64 bits
+    }
+    version.parts.push_back(number);
+    if (dot == std::string_view::npos) {
+      return version;
+    }
+    start = dot + 1;
+  }
 }
 
 std::optional<UpdateFeedItem> newestUpdate(const std::vector<UpdateFeedItem>& items,
                                            std::string_view installedVersion,
                                            std::string_view systemVersion) {
+  const BuildVersion installed = parseBuildVersion(installedVersion).value_or(BuildVersion{});
+  const auto system = parseBuildVersion(systemVersion);
   std::optional<UpdateFeedItem> newest;
+  std::optional<BuildVersion> newestVersion;
   for (const UpdateFeedItem& item : items) {
-    const bool newer = compareVersions(item.version, installedVersion) > 0;
-    const bool runs = item.minimumSystemVersion.empty() ||
-                      compareVersions(item.minimumSystemVersion, systemVersion) <= 0;
-    if (newer && runs && (!newest || compareVersions(item.version, newest->version) > 0)) {
+    const auto version = parseBuildVersion(item.version);
+    const auto minimum = parseBuildVersion(item.minimumSystemVersion);
+    const bool runs =
+        item.minimumSystemVersion.empty() || (minimum && system && *minimum <= *system);
+    if (version && *version > installed && runs && (!newestVersion || *version > *newestVersion)) {
       newest = item;
+      newestVersion = version;
     }
   }
   return newest;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,6 +29,22 @@ struct UpdateFeedItem {
   bool operator==(const UpdateFeedItem&) const = default;
 };
 
+// What keeps an item of the feed from being installed, in the order they are looked for.
+enum class FeedItemFault { noVersion, notHttps, noLength, noSignature };
+
+// An item left out of the feed, with what it holds of the fields and its first fault.
+struct LeftOutFeedItem {
+  UpdateFeedItem item;
+  FeedItemFault fault;
+};
+
+// A feed as it was read.
+struct UpdateFeedReading {
+  bool isFeed = false;  // the document is such a feed, though it may hold no item
+  std::vector<UpdateFeedItem> items;
+  std::vector<LeftOutFeedItem> leftOut;
+};
+
 // The items of an RSS 2.0 feed, in the feed's order:
 //
 //   <rss version="2.0" xmlns:u="https://velmora.example/xml/update-feed"><channel>
@@ -41,13 +58,36 @@ struct UpdateFeedItem {
 // An item without a version, an https enclosure, its length or its signature is left out; a
 // document that is not such a feed gives no items.
 std::vector<UpdateFeedItem> parseUpdateFeed(std::string_view xml);
+// The same with the items left out and whether the document was such a feed at all.
+UpdateFeedReading readUpdateFeed(std::string_view xml);
 
-// Orders dotted versions by their numbers ("1.10" after "1.9", "1.2" equal to "1.2.0"); a part
-// that is not a number orders after every number and by its text among others.
-int compareVersions(std::string_view a, std::string_view b);
+// The fault of an item left out of the feed that would have been an update had it been whole:
+// one without a version, or one above the installed version that the system may run. A feed
+// whose whole items leave nothing newer is reported by this; old broken items are not.
+std::optional<FeedItemFault> faultOfALeftOutUpdate(const UpdateFeedReading& feed,
+                                                   std::string_view installedVersion,
+                                                   std::string_view systemVersion);
+
+// What the user is told of a fault.
+std::string describe(FeedItemFault fault);
+
+// A build version: dot-separated decimal numbers, each within 64 bits ("120", "1.10.2"). Missing
+// trailing parts count as 0, so "1.2" equals "1.2.0".
+struct BuildVersion {
+  std::vector<std::uint64_t> parts;
+  friend std::strong_ordering operator<=>(const BuildVersion& a, const BuildVersion& b);
+  friend bool operator==(const BuildVersion& a, const BuildVersion& b) {
+    return (a <=> b) == std::strong_ordering::equal;
+  }
+};
+
+// The build version the text spells; nothing for anything else (an empty part, a sign, a space, a
+// letter, a number over 64 bits).
+std::optional<BuildVersion> parseBuildVersion(std::string_view text);
 
 // The newest item whose version is above the installed one and whose minimum system version the
-// system meets; none when there is no such item.
+// system meets; none when there is no such item. An item whose version or minimum system version is
+// not a build version is left out; an installed version that is not one is below every item.
 std::optional<UpdateFeedItem> newestUpdate(const std::vector<UpdateFeedItem>& items,
                                            std::string_view installedVersion,
                                            std::string_view systemVersion);

@@ -136,9 +136,36 @@ std::vector<std::string> upperCasedLettersAndNumbers(std::string_view utf8) {
 
 namespace velmora {
 
+namespace {
+
+// In ASCII text every byte is a character of its own but for CR LF, which is one.
+bool isWindowsLineBreakAt(std::string_view ascii, std::size_t at) {
+  return ascii[at] == '\r' && at + 1 < ascii.size() && ascii[at + 1] == '\n';
+}
+
+std::size_t asciiCharacterCount(std::string_view ascii) {
+  std::size_t count = ascii.size();
+  for (std::size_t at = 0; at < ascii.size(); ++at) {
+    if (isWindowsLineBreakAt(ascii, at)) {
+      --count;
+    }
+  }
+  return count;
+}
+
+std::size_t asciiLeadingBytes(std::string_view ascii, std::size_t count) {
+  std::size_t at = 0;
+  for (std::size_t taken = 0; taken < count && at < ascii.size(); ++taken) {
+    at += isWindowsLineBreakAt(ascii, at) ? 2 : 1;
+  }
+  return at;
+}
+
+}  // namespace
+
 std::string leadingCharacters(std::string_view utf8, std::size_t count) {
   if (isAscii(utf8)) {
-    return std::string(utf8.substr(0, std::min(count, utf8.size())));
+    return std::string(utf8.substr(0, asciiLeadingBytes(utf8, count)));
   }
   const auto text = icu::UnicodeString::fromUTF8(
       icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
@@ -163,7 +190,7 @@ std::string leadingCharacters(std::string_view utf8, std::size_t count) {
 
 std::size_t characterCount(std::string_view utf8) {
   if (isAscii(utf8)) {
-    return utf8.size();
+    return asciiCharacterCount(utf8);
   }
   const auto text = icu::UnicodeString::fromUTF8(
       icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));

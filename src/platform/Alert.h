@@ -14,6 +14,8 @@ namespace velmora {
 // How a modal alert ended: the first button answers this, the second one more, and so on.
 using ModalResponse = long;
 inline constexpr ModalResponse alertFirstButtonReturn = 1000;
+// A modal alert that the application closed itself, with none of its buttons pressed.
+inline constexpr ModalResponse modalAbortResponse = -1001;
 
 // An alert that its owner builds and keeps: a message, an informative text, push buttons that
 // stay live controls while the alert is open (they can be retitled, enabled and disabled), and a

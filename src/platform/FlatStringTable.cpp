@@ -81,9 +81,13 @@ std::size_t FlatStringTable::slotOf(std::string_view key, std::size_t hash) cons
 }
 
 void FlatStringTable::grow() {
-  const std::size_t size = std::max<std::size_t>(64, slots_.size() * 2);
-  slots_.assign(size, Slot{empty_, 0});
-  const std::size_t mask = size - 1;
+  slots_.resize(std::max<std::size_t>(64, slots_.size() * 2));
+  reindex();
+}
+
+void FlatStringTable::reindex() {
+  std::fill(slots_.begin(), slots_.end(), Slot{empty_, 0});
+  const std::size_t mask = slots_.size() - 1;
   for (std::size_t index = 0; index < entries_.size(); ++index) {
     const std::size_t hash = hashOf(entries_[index].key);
     std::size_t slot = hash & mask;

@@ -40,6 +40,13 @@ class FlatStringTable {
   // the table is cleared.
   void set(std::string_view key, std::string_view value);
 
+  // Takes out every entry for which `drop` holds, at once; the others keep their order.
+  template <typename Predicate>
+  void eraseIf(Predicate drop) {
+    std::erase_if(entries_, drop);
+    reindex();
+  }
+
   // The value under `key`; absent when there is none.
   std::optional<std::string_view> find(std::string_view key) const;
 
@@ -68,6 +75,8 @@ class FlatStringTable {
 
   std::size_t slotOf(std::string_view key, std::size_t hash) const;
   void grow();
+  // Fills the index afresh from the entries.
+  void reindex();
 
   std::string bytes_;
   std::size_t byteCount_ = 0;

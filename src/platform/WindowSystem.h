@@ -63,6 +63,9 @@ class WindowSystem {
 
   // Makes this application the active one, even while another is in front.
   virtual void activateIgnoringOtherApps() = 0;
+  // Closes the alert running modally, if any, as though none of its buttons had been pressed: it
+  // returns `modalAbortResponse`.
+  virtual void abortModal() = 0;
   // Where the mouse is, in global window-system coordinates (origin at the first screen's lower
   // left, y upwards).
   virtual Point mouseLocation() const = 0;

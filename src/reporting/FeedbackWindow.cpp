@@ -4,17 +4,11 @@
 #include <unicode/unistr.h>
 
 #include "engine/UnicodeText.h"
-#include "platform/Precondition.h"
 #include "reporting/MailtoAddress.h"
 
 namespace velmora {
 
 namespace {
-
-std::function<std::unique_ptr<FeedbackWindow>()>& sharedMaker() {
-  static std::function<std::unique_ptr<FeedbackWindow>()> make;
-  return make;
-}
 
 const Font smallFont{11, FontWeight::regular};
 
@@ -40,18 +34,6 @@ bool matchesAddressPattern(std::string_view text) {
 }
 
 }  // namespace
-
-FeedbackWindow& FeedbackWindow::shared() {
-  static std::unique_ptr<FeedbackWindow> form = [] {
-    precondition(static_cast<bool>(sharedMaker()), "the feedback form's maker is given at start");
-    return sharedMaker()();
-  }();
-  return *form;
-}
-
-void FeedbackWindow::makeSharedWith(std::function<std::unique_ptr<FeedbackWindow>()> make) {
-  sharedMaker() = std::move(make);
-}
 
 FeedbackWindow::FeedbackWindow(Services services) : services_(std::move(services)) {
   build();

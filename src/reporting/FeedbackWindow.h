@@ -36,10 +36,6 @@ class FeedbackWindow {
   FeedbackWindow(const FeedbackWindow&) = delete;
   FeedbackWindow& operator=(const FeedbackWindow&) = delete;
 
-  // The program's one form, made on first use by the maker given to makeSharedWith().
-  static FeedbackWindow& shared();
-  static void makeSharedWith(std::function<std::unique_ptr<FeedbackWindow>()> make);
-
   // Opens the form (fresh when it was not on screen) or brings it to the front, and takes the
   // keyboard into the message.
   void show(bool aboutAProblem);

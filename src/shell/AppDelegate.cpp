@@ -28,9 +28,10 @@ AppDelegate::AppDelegate(AppServices services, ControllerServices controllerServ
                                       services.usage, services.updater, services.mainBundle,
                                       services.workspace, applicationIcon(), Config::site(),
                                       [this] { sendFeedback(); }}),
-      welcome({services.windows, services.defaults, services.loginItems, services.workspace,
-               services.accessibility,
-               [this](bool aboutAProblem) { services_.feedbackWindow.show(aboutAProblem); }}),
+      welcome(
+          {services.windows, services.defaults, services.loginItems, services.workspace,
+           services.accessibility,
+           [this](bool aboutAProblem) { services_.feedbackWindow.shared().show(aboutAProblem); }}),
       notice(services.windows, services.screens, services.mainTimers),
       optionWatch(services.workspace, services.mainTimers, services.input, services.uptime),
       termination(services.termination),
@@ -81,7 +82,10 @@ void AppDelegate::applicationDidFinishLaunching() {
   sendUsage();
   noteStillAlive(isListening);
   services_.mainTimers.every(aliveInterval, [this] { noteStillAlive(isListening); });
-  services_.workspace.observePowerOff([this] { isPoweringOff = true; });
+  services_.workspace.observePowerOff([this] {
+    isPoweringOff = true;
+    closeQuitQuestion();
+  });
 }
 
 // Another process with this program's bundle identifier (two absent identifiers are the same).
@@ -157,10 +161,11 @@ void AppDelegate::connectCallbacks() {
 }
 
 // SIGTERM no longer ends the process at once: it asks the application to terminate, through the
-// main run loop, and the quit path ends it.
+// main run loop, and the quit path ends it; an open quit question is closed for it.
 void AppDelegate::watchTermination() {
   termination.watch([this] {
     isTerminated = true;
+    closeQuitQuestion();
     services_.mainQueue.post([this] { services_.application.terminate(); });
   });
 }

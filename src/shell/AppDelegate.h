@@ -16,7 +16,7 @@
 #include "platform/StatusBar.h"
 #include "platform/TerminationSignal.h"
 #include "platform/WindowSystem.h"
-#include "reporting/FeedbackWindow.h"
+#include "reporting/SharedFeedbackWindow.h"
 #include "reporting/Usage.h"
 #include "shell/FirstSession.h"
 #include "shell/LaunchProblem.h"
@@ -52,8 +52,9 @@ struct AppServices {
   Usage& usage;
   FirstSession& firstSession;
   Updater& updater;
-  // The "Send Feedback" form; its sources also serve other messages to the maker.
-  FeedbackWindow& feedbackWindow;
+  // The "Send Feedback" form, made on first use; its sources also serve other messages to the
+  // maker.
+  SharedFeedbackWindow& feedbackWindow;
 };
 
 // Whether this is the first launch: the user defaults hold nothing under "firstSessionStart" (a
@@ -114,12 +115,14 @@ class AppDelegate {
   Usage::Ending endingOfRun() const;
   bool asksWhyQuit();
   Task<void> askWhyQuit(bool didNotWork);
+  void closeQuitQuestion();
   void sendEarlyQuitAnswer(std::string message);
   void endRun(Usage::Ending ending, std::optional<std::string> message);
   Task<void> sendLastWords(std::optional<std::string> message, std::function<void()> once);
 
   AppServices services_;
   bool isFirstLaunch_;
+  bool isAskingWhyQuit_ = false;
 };
 
 }  // namespace velmora

@@ -108,7 +108,7 @@ void AppDelegate::showSettings() {
 }
 
 void AppDelegate::sendFeedback() {
-  services_.feedbackWindow.show(false);
+  services_.feedbackWindow.shared().show(false);
 }
 
 void AppDelegate::share() {

@@ -54,9 +54,18 @@ bool AppDelegate::asksWhyQuit() {
 // alert returns through the main loop, so the delegate answers the application later here too:
 // asking for help cancels the quit then, and anything else ends the run.
 Task<void> AppDelegate::askWhyQuit(bool didNotWork) {
+  isAskingWhyQuit_ = true;
   Task<std::optional<QuitQuestion::Answer>> asking =
       QuitQuestion::ask(services_.windows, didNotWork);
   const std::optional<QuitQuestion::Answer> answer = co_await std::move(asking);
+  isAskingWhyQuit_ = false;
+  // The system closed the question: the run ends as the system ended it, and nothing of the
+  // question is sent.
+  const Usage::Ending ending = endingOfRun();
+  if (ending != Usage::Ending::quit) {
+    endRun(ending, std::nullopt);
+    co_return;
+  }
   if (answer && answer->getsHelp) {
     sendEarlyQuitAnswer(answer->message);
     welcome.showNotWorkingYet();
@@ -64,6 +73,13 @@ Task<void> AppDelegate::askWhyQuit(bool didNotWork) {
     co_return;
   }
   endRun(Usage::Ending::quit, answer ? std::optional<std::string>(answer->message) : std::nullopt);
+}
+
+// A SIGTERM or a power-off does not wait for the user: the open question closes unanswered.
+void AppDelegate::closeQuitQuestion() {
+  if (isAskingWhyQuit_) {
+    services_.windows.abortModal();
+  }
 }
 
 // Its result does not matter: a lost answer is not sent again.

@@ -30,20 +30,29 @@ SettingsWindow::SettingsWindow(SettingsServices services)
   options.collectionBehavior =
       collectionBehavior::moveToActiveSpace | collectionBehavior::fullScreenAuxiliary;
   window_ = windows.makeWindow(options);
-  const std::shared_ptr<View> content = tabs_->tabs().view();
-  const Size size = content->constrainedFittingSize();
-  window_->setFrame({0, 0, size.width, size.height}, false);
-  window_->setContentView(content);
 }
 
 void SettingsWindow::show(Tab tab, bool takingKeyboard) {
   const bool wasOnScreen = window_->isVisible();
+  layOutOnFirstShow();
   tabs_->tabs().setSelectedTabViewItemIndex(static_cast<std::size_t>(tab));
   if (general_->isViewLoaded()) {
     general_->render();
   }
   tabs_->fitWindow();
   bringForward(*window_, services_.windows, wasOnScreen, takingKeyboard);
+}
+
+// The panes are loaded and their text measured only when the window first shows: most runs never
+// open it.
+void SettingsWindow::layOutOnFirstShow() {
+  if (window_->contentView() != nullptr) {
+    return;
+  }
+  const std::shared_ptr<View> content = tabs_->tabs().view();
+  const Size size = content->constrainedFittingSize();
+  window_->setFrame({0, 0, size.width, size.height}, false);
+  window_->setContentView(content);
 }
 
 }  // namespace velmora

@@ -18,7 +18,7 @@ class SettingsWindow {
   // The tabs, by the index of their items.
   enum class Tab : std::size_t { general = 0, about = 1 };
 
-  // Builds the panes, the tabs and the window; shows nothing.
+  // Builds the panes, the tabs and the window; shows nothing and lays nothing out.
   explicit SettingsWindow(SettingsServices services);
   SettingsWindow(const SettingsWindow&) = delete;
   SettingsWindow& operator=(const SettingsWindow&) = delete;
@@ -34,6 +34,8 @@ class SettingsWindow {
   Window& window() const { return *window_; }
 
  private:
+  void layOutOnFirstShow();
+
   SettingsServices services_;
   std::shared_ptr<GeneralPane> general_;
   std::shared_ptr<AboutPane> about_;

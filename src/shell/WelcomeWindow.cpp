@@ -113,7 +113,8 @@ void WelcomeWindow::build() {
   content->addArrangedSubview(textAndLink);
   content->addArrangedSubview(loginNote_);
   content->addArrangedSubview(buttonRow());
-  window_->setContentView(content);
+  // Attached, and so laid out, when the window first shows.
+  layout_ = content;
 }
 
 std::shared_ptr<Button> WelcomeWindow::makeButton(std::string title,
@@ -191,6 +192,9 @@ void WelcomeWindow::show(Content content, bool takingKeyboard) {
   done_->setHidden(permission);
 
   const bool onScreen = window_->isVisible();
+  if (window_->contentView() == nullptr) {
+    window_->setContentView(layout_);
+  }
   window_->fitToContent();
   bringForward(*window_, services_.windows, onScreen, takingKeyboard);
 }

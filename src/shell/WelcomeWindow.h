@@ -42,7 +42,7 @@ class WelcomeWindow {
   // The site's page on installing Velmora and on what to check when it does not work.
   static const std::string& troubleshootingPage();
 
-  // Builds the window and its views; shows nothing.
+  // Builds the window and its views; shows nothing and lays nothing out.
   explicit WelcomeWindow(Services services);
   WelcomeWindow(const WelcomeWindow&) = delete;
   WelcomeWindow& operator=(const WelcomeWindow&) = delete;
@@ -98,6 +98,8 @@ class WelcomeWindow {
   std::shared_ptr<Button> troubleshooting_;
   std::shared_ptr<Button> writeIn_;
   std::shared_ptr<Button> done_;
+  // The content view, until the first show puts it into the window.
+  std::shared_ptr<StackView> layout_;
   std::optional<Content> content_;
 };
 

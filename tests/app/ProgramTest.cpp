@@ -83,6 +83,20 @@ TEST(ProgramTest, TermSignalEndsTheRunInOrderWithinOneAndAHalfSecondsWithoutASer
   EXPECT_EQ(events, (std::vector<std::string>{"started", "terminated", "started"})) << next.output;
 }
 
+// A logout while the quit question is open: the signal closes the question and the run ends as
+// terminated, on the real main loop, without waiting for the user.
+TEST(ProgramTest, TermSignalDuringTheQuitQuestionClosesItAndEndsTheRunAsTerminated) {
+  testing::TemporaryFolder home;
+  Program program({"--real-time", "--home", home.path().string()});
+  program.write("quit\n");
+  ASSERT_TRUE(program.waitFor("alert: What made you quit Velmora?")) << program.output;
+  program.signal(SIGTERM);
+  ASSERT_TRUE(program.waitFor("Velmora ended with status 0", 5s)) << program.output;
+  EXPECT_EQ(program.wait(), 0) << program.output;
+  EXPECT_NE(program.output.find(R"("event":"terminated")"), std::string::npos) << program.output;
+  EXPECT_EQ(program.output.find(R"("event":"quit")"), std::string::npos) << program.output;
+}
+
 // The body's member, read plainly (the test's texts have no quotes or escapes).
 std::string memberOf(const std::string& body, const std::string& name) {
   const std::string key = "\"" + name + "\":\"";
@@ -168,6 +182,9 @@ TEST(ProgramTest, DiskImageLaunchAsksAndEndsOnTheAnswer) {
   EXPECT_EQ(program.wait(), 0) << program.output;
   EXPECT_NE(program.output.find("alert: Move Velmora to Applications"), std::string::npos)
       << program.output;
+  // The refused copy never gives its menu-bar item a look.
+  EXPECT_NE(program.output.find("menu bar: an empty item\n"), std::string::npos) << program.output;
+  EXPECT_EQ(program.output.find("menu bar: \u2325"), std::string::npos) << program.output;
   EXPECT_NE(program.output.find("Velmora ended with status 0"), std::string::npos);
 }
 
@@ -213,6 +230,38 @@ TEST(ProgramTest, PlaysAFirstDay) {
            "and type H O I to fit the columns to their contents."))
       << output;
   EXPECT_TRUE(next("> type k\n  Microsoft Excel received k")) << output;
+}
+
+// The printout says what happened: an Option tap that the Option watcher noticed is counted, the
+// quit question's taking the keyboard leaves the welcome window's line alone, and the praise
+// shown over an open welcome window leaves the keyboard with Excel.
+TEST(ProgramTest, PrintsWhatTheWatcherCountedAndWhereTheKeyboardWent) {
+  testing::TemporaryFolder home;
+  Program program({"--home", home.path().string()});
+  program.write(
+      "tap option\nquit\nanswer Get Help\npermission on\nwait 1s\ntap option\ntype H\n"
+      "type 1\n");
+  program.closeInput();
+  ASSERT_EQ(program.wait(), 0) << program.output;
+  const std::string& out = program.output;
+  auto between = [&out](const std::string& from, const std::string& to) {
+    const std::size_t start = out.find(from);
+    const std::size_t end = out.find(to, start);
+    return start == std::string::npos || end == std::string::npos ? std::string("(missing)")
+                                                                  : out.substr(start, end - start);
+  };
+  EXPECT_NE(between("> tap option", "> quit").find("counted: Option tap"), std::string::npos)
+      << out;
+  const std::string asking = between("> quit", "> answer Get Help");
+  EXPECT_NE(asking.find("alert: What made you quit Velmora?"), std::string::npos) << out;
+  EXPECT_EQ(asking.find("welcome window"), std::string::npos) << asking;
+  EXPECT_NE(between("> answer Get Help", "> permission on")
+                .find("welcome window: Not working yet? (Velmora takes the keyboard)"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("welcome window: It works (Microsoft Excel keeps the keyboard)"),
+            std::string::npos)
+      << out;
 }
 
 // With --calls every level is followed by the Accessibility calls it cost, most of them reads of

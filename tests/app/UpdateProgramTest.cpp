@@ -3,12 +3,20 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
+#include <random>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "desktop/PlistCodec.h"
 #include "platform/UpdateFramework.h"
@@ -236,6 +244,152 @@ TEST_F(UpdateProgramTest, InRealTimeTheUsersInstallRelaunchesIntoTheNewVersion) 
   EXPECT_EQ(program.wait(), 0) << program.output;
   EXPECT_EQ(testing::folderDigest(installed()), published_);
   EXPECT_EQ(besideTheBundle(), std::vector<fs::path>{});
+}
+
+// The number in the environment variable, else the fallback.
+int countFrom(const char* variable, int fallback) {
+  const char* text = std::getenv(variable);
+  return text != nullptr && std::atoi(text) > 0 ? std::atoi(text) : fallback;
+}
+
+// The update folders beside the bundle.
+std::vector<fs::path> updateFoldersBeside(const fs::path& bundle) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(bundle.parent_path())) {
+    if (entry.path().filename().string().starts_with("." + bundle.filename().string() +
+                                                     ".update-")) {
+      found.push_back(entry.path());
+    }
+  }
+  return found;
+}
+
+// SIGKILL at random moments of a large update's download, unpack and swap, as many times as
+// VELMORA_UPDATE_KILLS says (40 unless told): every kill leaves a whole bundle that starts, old or
+// new, and at most one update folder, which the next launch removes. Run by
+// scripts/update-kill-test.sh; left out of the default run for its time.
+TEST_F(UpdateProgramTest, DISABLED_KillsAtRandomMomentsOfALargeUpdateLeaveAWholeBundleThatStarts) {
+  const int kills = countFrom("VELMORA_UPDATE_KILLS", 40);
+  trustTheTestKey();
+  testing::TemporaryFolder keep;
+  const fs::path original = keep.path() / "Velmora.app";
+  fs::copy(installed(), original, fs::copy_options::recursive);
+  const std::string oldDigest = testing::folderDigest(original);
+  const std::string oldStarts = "Velmora " + infoText(original, "CFBundleShortVersionString") +
+                                " (" + infoText(original, "CFBundleVersion") + ")";
+
+  // The newer build carries 150 MiB of bytes that do not compress, as a large update would.
+  const fs::path newer = keep.path() / "newer" / "Velmora.app";
+  fs::create_directories(newer.parent_path());
+  fs::copy(installed(), newer, fs::copy_options::recursive);
+  changeInfo(newer, {{"CFBundleVersion", "9900"}, {"CFBundleShortVersionString", "99.0"}});
+  {
+    std::mt19937_64 random(20261217);
+    std::string padding(150 << 20, '\0');
+    for (std::size_t i = 0; i + 8 <= padding.size(); i += 8) {
+      const std::uint64_t word = random();
+      std::memcpy(padding.data() + i, &word, 8);
+    }
+    std::ofstream(newer / "Contents/Resources/padding.bin", std::ios::binary) << padding;
+  }
+  const std::string newDigest = testing::folderDigest(newer);
+  const std::string archive =
+      testing::makeArchive(testing::folderEntries(newer, "Velmora.app"), false, true);
+  files_.serve("/Velmora-99.0.zip", archive);
+  files_.serve("/feed.xml",
+               testing::updateFeed({{"9900", "99.0", "13.0", server_.address("/Velmora-99.0.zip"),
+                                     archive.size(), key_.sign(archive)}}));
+
+  // The stages of an install, each ending where the next begins: the download and its check
+  // (until the update folder appears), the unpack and its checks (until the new bundle stands in
+  // the place), and the removal of the old bundle with the relaunch (until the new version starts).
+  const std::vector<std::string> stages{"download", "unpack", "swap and relaunch"};
+  auto begun = [&](std::size_t stage) {
+    return stage == 0 || (stage == 1 && !updateFoldersBeside(installed()).empty()) ||
+           (stage == 2 && infoText(installed(), "CFBundleVersion") == "9900");
+  };
+  using Clock = std::chrono::steady_clock;
+  // Waits until the stage has begun (polling), or for the program's text when it is given.
+  auto awaitStage = [&](std::size_t stage, testing::RunningProgram& program) {
+    const auto end = Clock::now() + patience;
+    while (!begun(stage) && Clock::now() < end) {
+      program.waitFor("\x01", std::chrono::milliseconds(1));  // keeps its output flowing
+    }
+    return Clock::now();
+  };
+  // One launch of the installed copy that asks for the update and installs it; the user's Install
+  // is given, then `act` runs.
+  auto installing = [&](const std::function<void(testing::RunningProgram&)>& act) {
+    auto program = launch({"--real-time"});
+    ASSERT_TRUE(program.waitFor("is in front", patience)) << program.output;
+    program.write("choose Check for Updates…\n");
+    ASSERT_TRUE(program.waitFor("[Skip This Version]", patience)) << program.output;
+    program.write("answer Install\n");
+    act(program);
+    program.closeInput();
+    program.wait();
+  };
+  std::vector<Clock::duration> lasted(stages.size());
+  installing([&](testing::RunningProgram& program) {
+    auto from = Clock::now();
+    for (std::size_t stage = 1; stage < stages.size(); ++stage) {
+      const auto to = awaitStage(stage, program);
+      lasted[stage - 1] = to - from;
+      from = to;
+    }
+    EXPECT_TRUE(program.waitFor("Velmora 99.0 (9900)", patience)) << program.output;
+    lasted.back() = Clock::now() - from;
+    program.write("quit\nanswer Quit\n");
+  });
+  ASSERT_EQ(testing::folderDigest(installed()), newDigest);
+  for (std::size_t stage = 0; stage < stages.size(); ++stage) {
+    std::printf("an undisturbed install: %s %.3f s\n", stages[stage].c_str(),
+                std::chrono::duration<double>(lasted[stage]).count());
+  }
+
+  std::mt19937 random(std::random_device{}());
+  std::map<std::string, int> outcomes;
+  const auto began = Clock::now();
+  for (int kill = 0; kill < kills; ++kill) {
+    if (testing::folderDigest(installed()) != oldDigest) {
+      fs::remove_all(installed());
+      fs::copy(original, installed(), fs::copy_options::recursive);
+    }
+    // A stage at random, and a moment at random within its undisturbed length.
+    const std::size_t stage = std::uniform_int_distribution<std::size_t>(0, 2)(random);
+    const auto at = std::chrono::microseconds(std::uniform_int_distribution<std::int64_t>(
+        0, std::chrono::duration_cast<std::chrono::microseconds>(lasted[stage]).count())(random));
+    installing([&](testing::RunningProgram& program) {
+      awaitStage(stage, program);
+      std::this_thread::sleep_for(at);
+      program.signal(SIGKILL);
+    });
+
+    const auto folders = updateFoldersBeside(installed());
+    ASSERT_LE(folders.size(), 1u) << "kill " << kill;
+    const std::string digest = testing::folderDigest(installed());
+    ASSERT_TRUE(digest == oldDigest || digest == newDigest) << "kill " << kill << ": not whole";
+    auto starting = launch();
+    starting.closeInput();
+    EXPECT_EQ(starting.wait(), 0) << starting.output;
+    const bool isNew = digest == newDigest;
+    ASSERT_NE(starting.output.find(isNew ? "Velmora 99.0 (9900)" : oldStarts), std::string::npos)
+        << "kill " << kill << ":\n"
+        << starting.output;
+    EXPECT_EQ(updateFoldersBeside(installed()), std::vector<fs::path>{})
+        << "the launch removes what the kill left";
+    const std::string left = std::string(isNew ? "new" : "old") + " bundle, " +
+                             std::to_string(folders.size()) + " update folder left";
+    ++outcomes["in the " + stages[stage] + ": " + left];
+    std::printf("kill %2d, %.3f s into the %s: %s\n", kill + 1,
+                std::chrono::duration<double>(at).count(), stages[stage].c_str(), left.c_str());
+    std::fflush(stdout);
+  }
+  std::printf("%d kills in %.1f s:\n", kills,
+              std::chrono::duration<double>(Clock::now() - began).count());
+  for (const auto& [outcome, count] : outcomes) {
+    std::printf("  %3d × %s\n", count, outcome.c_str());
+  }
 }
 
 }  // namespace

@@ -21,9 +21,9 @@ class ArchiveUnpackerTest : public ::testing::Test {
   ArchiveUnpackerTest() { fs::create_directories(into()); }
   fs::path into() const { return folder_.path() / "into"; }
 
-  Unpacked unpack(const std::string& archive) {
+  Unpacked unpack(const std::string& archive, UnpackBounds bounds = {}) {
     return unpackArchive({reinterpret_cast<const std::uint8_t*>(archive.data()), archive.size()},
-                         into());
+                         into(), bounds);
   }
 
   testing::TemporaryFolder folder_;
@@ -47,40 +47,127 @@ TEST_F(ArchiveUnpackerTest, UnpacksZipAndTarArchivesWithTheirLinksAndModes) {
   }
 }
 
-TEST_F(ArchiveUnpackerTest, TakesAwaySetUserAndSetGroupBits) {
-  const Unpacked unpacked =
-      unpack(testing::makeArchive({{"tool", "#!/bin/sh\n", Kind::file, "", 06755}}, true));
-  ASSERT_TRUE(unpacked.ok) << unpacked.refusal;
-  const fs::perms perms = fs::status(into() / "tool").permissions();
-  EXPECT_EQ(perms & (fs::perms::set_uid | fs::perms::set_gid), fs::perms::none);
-  EXPECT_NE(perms & fs::perms::owner_exec, fs::perms::none);
-}
-
-TEST_F(ArchiveUnpackerTest, RefusesEntriesThatReachOutside) {
+TEST_F(ArchiveUnpackerTest, InstallsWhatOnlyItsOwnerMayChangeAndNothingThatRunsAsAnother) {
   struct Case {
-    const char* name;
-    std::vector<ArchiveEntry> entries;
+    const char* path;
+    Kind kind;
+    int given;
+    fs::perms installed;
   };
   const std::vector<Case> cases{
-      {"dot dot", {{"../outside.txt", "x", Kind::file, "", 0644}}},
-      {"dot dot deeper", {{"a/b/../../../outside.txt", "x", Kind::file, "", 0644}}},
-      {"absolute", {{"/tmp/outside.txt", "x", Kind::file, "", 0644}}},
-      {"link up", {{"a/link", "", Kind::symlink, "../..", 0777}}},
-      {"absolute link", {{"link", "", Kind::symlink, "/etc", 0777}}},
-      {"hard link outside", {{"hard", "", Kind::hardlink, "../outside.txt", 0644}}},
+      {"open/", Kind::folder, 0777, fs::perms(0755)},
+      {"group/", Kind::folder, 0775, fs::perms(0755)},
+      {"plain/", Kind::folder, 0700, fs::perms(0700)},
+      {"shared.txt", Kind::file, 0666, fs::perms(0644)},
+      {"tool", Kind::file, 0777, fs::perms(0755)},
+      {"setuid", Kind::file, 06755, fs::perms(0755)},
+      {"sticky/", Kind::folder, 01777, fs::perms(0755)},
+      {"private", Kind::file, 0600, fs::perms(0600)},
+  };
+  std::vector<ArchiveEntry> entries;
+  for (const Case& c : cases) {
+    entries.push_back({c.path, "x", c.kind, "", c.given});
+  }
+  for (const bool tarGz : {false, true}) {
+    SCOPED_TRACE(tarGz ? "tar.gz" : "zip");
+    fs::remove_all(into());
+    fs::create_directories(into());
+    const Unpacked unpacked = unpack(testing::makeArchive(entries, tarGz));
+    ASSERT_TRUE(unpacked.ok) << unpacked.refusal;
+    for (const Case& c : cases) {
+      EXPECT_EQ(fs::status(into() / c.path).permissions(), c.installed) << c.path;
+    }
+  }
+}
+
+// The bytes of the files under a folder, links not followed.
+std::uintmax_t bytesUnder(const fs::path& folder) {
+  std::uintmax_t bytes = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_symlink() && entry.is_regular_file()) {
+      bytes += entry.file_size();
+    }
+  }
+  return bytes;
+}
+
+TEST_F(ArchiveUnpackerTest, RefusesEntriesThatReachOutsideOrPassTheBounds) {
+  struct Case {
+    const char* name;
+    const char* reason;  // a part of the refusal
+    std::vector<ArchiveEntry> entries;
+    UnpackBounds bounds = {};
+  };
+  const std::string mebibyte(1 << 20, '\0');
+  std::vector<ArchiveEntry> manyFiles;
+  for (int i = 0; i < 101; ++i) {
+    manyFiles.push_back({"f" + std::to_string(i), "", Kind::file, "", 0644});
+  }
+  const std::vector<Case> cases{
+      {"dot dot", "outside", {{"../outside.txt", "x", Kind::file, "", 0644}}},
+      {"dot dot deeper", "outside", {{"a/b/../../../outside.txt", "x", Kind::file, "", 0644}}},
+      {"absolute", "outside", {{"/tmp/outside.txt", "x", Kind::file, "", 0644}}},
+      {"link up", "link", {{"a/link", "", Kind::symlink, "../..", 0777}}},
+      {"absolute link", "link", {{"link", "", Kind::symlink, "/etc", 0777}}},
+      {"hard link outside", "link", {{"hard", "", Kind::hardlink, "../outside.txt", 0644}}},
       {"write through a link",
+       "through",
        {{"dir/", "", Kind::folder, "", 0755},
         {"link", "", Kind::symlink, "dir", 0777},
         {"link/file", "x", Kind::file, "", 0644}}},
-      {"device", {{"null", "", Kind::device, "", 0666}}},
+      {"device", "neither", {{"null", "", Kind::device, "", 0666}}},
+      {"link through a link to its own folder",
+       "link",
+       {{"Velmora.app/Contents/Resources/up", "", Kind::symlink, ".", 0777},
+        {"Velmora.app/Contents/Resources/esc", "", Kind::symlink, "up/../../../..", 0777}}},
+      {"link through a link made after it",
+       "link",
+       {{"Velmora.app/Contents/Resources/esc", "", Kind::symlink, "up/../../../..", 0777},
+        {"Velmora.app/Contents/Resources/up", "", Kind::symlink, ".", 0777}}},
+      {"link through a chain of links",
+       "link",
+       {{"Velmora.app/a", "", Kind::symlink, "b", 0777},
+        {"Velmora.app/b", "", Kind::symlink, ".", 0777},
+        {"Velmora.app/c/", "", Kind::folder, "", 0755},
+        {"Velmora.app/c/esc", "", Kind::symlink, "../a/../..", 0777}}},
+      {"link out of the bundle into the folder beside it",
+       "link",
+       {{"Velmora.app/Contents/up", "", Kind::symlink, "../..", 0777}}},
+      {"link in a loop",
+       "link",
+       {{"Velmora.app/a", "", Kind::symlink, "b", 0777},
+        {"Velmora.app/b", "", Kind::symlink, "a", 0777}}},
+      {"hard link through a link",
+       "link",
+       {{"Velmora.app/dir/file", "x", Kind::file, "", 0644},
+        {"Velmora.app/link", "", Kind::symlink, "dir", 0777},
+        {"Velmora.app/hard", "", Kind::hardlink, "Velmora.app/link/file", 0644}}},
+      {"hard link to a link that leads elsewhere from its new place",
+       "link",
+       {{"Velmora.app/a/b/", "", Kind::folder, "", 0755},
+        {"Velmora.app/a/b/up", "", Kind::symlink, "../..", 0777},
+        {"up", "", Kind::hardlink, "Velmora.app/a/b/up", 0777}}},
+      {"size bomb",
+       "more than 1 MiB",
+       {{"zeros", std::string(16 << 20, '\0'), Kind::file, "", 0644}},
+       {1 << 20}},
+      {"files together above the bound",
+       "more than 2 MiB",
+       {{"a", mebibyte, Kind::file, "", 0644},
+        {"b", mebibyte, Kind::file, "", 0644},
+        {"c", mebibyte, Kind::file, "", 0644}},
+       {(2 << 20) + 1}},
+      {"more entries than the bound", "more than 100 entries", manyFiles, {UINT64_MAX, 100}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(into());
     fs::create_directories(into());
-    const Unpacked unpacked = unpack(testing::makeArchive(c.entries, true));
+    const Unpacked unpacked = unpack(testing::makeArchive(c.entries, true), c.bounds);
     EXPECT_FALSE(unpacked.ok);
     EXPECT_FALSE(unpacked.refusal.empty());
+    EXPECT_NE(unpacked.refusal.find(c.reason), std::string::npos) << unpacked.refusal;
+    EXPECT_LE(bytesUnder(into()), c.bounds.bytes);
     EXPECT_FALSE(fs::exists(folder_.path() / "outside.txt"));
     EXPECT_FALSE(fs::exists(into() / "dir/file"));
   }

@@ -1,5 +1,6 @@
 #include "desktop/BundleSwap.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -58,14 +59,14 @@ class BundleSwapTest : public ::testing::Test {
 };
 
 TEST_F(BundleSwapTest, PutsTheReplacementInPlaceAndRemovesTheOldBundle) {
-  ASSERT_TRUE(swapInBundle(installed(), replacement()));
+  ASSERT_EQ(swapInBundle(installed(), replacement()), SwapOutcome::swapped);
   EXPECT_EQ(testing::folderContents(installed()), newContents_);
   EXPECT_FALSE(fs::exists(replacement()));
   EXPECT_EQ(run(), "Velmora 1.2\n");
 }
 
 TEST_F(BundleSwapTest, LeavesTheOldBundleWhenThereIsNothingToSwapIn) {
-  EXPECT_FALSE(swapInBundle(installed(), folder_.path() / "Missing.app"));
+  EXPECT_EQ(swapInBundle(installed(), folder_.path() / "Missing.app"), SwapOutcome::failed);
   EXPECT_EQ(testing::folderContents(installed()), oldContents_);
 }
 
@@ -79,8 +80,36 @@ TEST_F(BundleSwapTest, ReadsTheVersionsOfABundle) {
   EXPECT_EQ(readBundleVersion(folder_.path() / "Missing.app"), std::nullopt);
 }
 
+TEST_F(BundleSwapTest, ReadsNoVersionFromAnInfoPlistNestedTooDeeplyToRead) {
+  struct Case {
+    const char* name;
+    const char* open;
+    const char* close;
+    int levels;  // as deep as fits in the size that is read at most
+  };
+  const Case cases[] = {{"arrays", "<array>", "</array>", 60000},
+                        {"dictionaries", "<dict><key>k</key>", "</dict>", 40000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string nested;
+    for (int level = 0; level < c.levels; ++level) {
+      nested += c.open;
+    }
+    for (int level = 0; level < c.levels; ++level) {
+      nested += c.close;
+    }
+    std::ofstream(installed() / "Contents/Info.plist")
+        << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+        << "<key>CFBundleIdentifier</key><string>" << identifier << "</string>"
+        << "<key>CFBundleVersion</key><string>200</string>"
+        << "<key>Deep</key>" << nested << "</dict></plist>";
+    ASSERT_GT(fs::file_size(installed() / "Contents/Info.plist"), 800'000u);
+    EXPECT_EQ(readBundleVersion(installed()), std::nullopt);
+  }
+}
+
 TEST_F(BundleSwapTest, ARelaunchRunsTheBundlesProgramInThisProcess) {
-  ASSERT_TRUE(swapInBundle(installed(), replacement()));
+  ASSERT_EQ(swapInBundle(installed(), replacement()), SwapOutcome::swapped);
   const fs::path output = folder_.path() / "output.txt";
   const pid_t child = ::fork();
   ASSERT_NE(child, -1);
@@ -98,6 +127,62 @@ TEST_F(BundleSwapTest, ARelaunchRunsTheBundlesProgramInThisProcess) {
   std::string printed;
   std::getline(file, printed);
   EXPECT_EQ(printed, "Velmora 1.2");
+}
+
+// Where the file system cannot exchange two folders, a process stopped at any step of the install
+// (before its first, second or third plain rename, or not at all) leaves a whole bundle that runs.
+TEST_F(BundleSwapTest, WhereFoldersCannotBeExchangedAStopAtAnyStepLeavesABundleThatRuns) {
+  for (const int stopAt : {1, 2, 3, 0}) {
+    SCOPED_TRACE("stopped before plain rename " + std::to_string(stopAt));
+    fs::remove_all(installed());
+    fs::remove_all(replacement());
+    fs::remove_all(installed().string() + ".old");
+    testing::writeEntries(testing::bundleEntries(identifier, "100", "1.0"), folder_.path());
+    testing::writeEntries(testing::bundleEntries(identifier, "120", "1.2", "New.app"),
+                          folder_.path());
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      int renames = 0;
+      const RenameCall stoppingRename = [&](const fs::path& from, const fs::path& to,
+                                            unsigned flags) {
+        if (flags == RENAME_EXCHANGE) {
+          return EINVAL;  // as a file system that cannot exchange answers
+        }
+        if (++renames == stopAt) {
+          ::_exit(0);
+        }
+        return systemRename(from, to, flags);
+      };
+      swapInBundle(installed(), replacement(), stoppingRename);
+      ::_exit(0);
+    }
+    ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(fs::is_directory(installed())) << "nothing stands in the bundle's place";
+    const std::string contents = testing::folderContents(installed());
+    EXPECT_TRUE(contents == oldContents_ || contents == newContents_) << contents;
+    const std::string output = run();
+    EXPECT_TRUE(output == "Velmora 1.0\n" || output == "Velmora 1.2\n") << output;
+  }
+}
+
+TEST_F(BundleSwapTest, TellsAFileSystemThatCannotExchangeFoldersAndMovesNothing) {
+  int plainRenames = 0;
+  const RenameCall cannotExchange = [&](const fs::path& from, const fs::path& to, unsigned flags) {
+    if (flags == RENAME_EXCHANGE) {
+      return EINVAL;
+    }
+    ++plainRenames;
+    return systemRename(from, to, flags);
+  };
+  EXPECT_FALSE(exchangesFolders(folder_.path(), cannotExchange));
+  EXPECT_TRUE(exchangesFolders(folder_.path()));
+  EXPECT_EQ(swapInBundle(installed(), replacement(), cannotExchange), SwapOutcome::notSupported);
+  EXPECT_EQ(plainRenames, 0);
+  EXPECT_EQ(testing::folderContents(installed()), oldContents_);
+  EXPECT_EQ(testing::folderContents(replacement()), newContents_);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path()), fs::directory_iterator()), 2)
+      << "the tries leave nothing behind";
 }
 
 // A process killed at any moment of a swap leaves a whole bundle that runs: the old one or the

@@ -103,6 +103,27 @@ TEST_F(CurlHttpTest, PostsTheBodyAsItIs) {
   EXPECT_EQ(server.received()[0].body, body);
 }
 
+TEST_F(CurlHttpTest, ARedirectedPostReachesItsNewPlaceAsAPostWithItsBody) {
+  const std::string body = R"({"install":"1","event":"quit"})";
+  for (const int redirect : {301, 302, 303, 307, 308}) {
+    SCOPED_TRACE(redirect);
+    server.answerWith([redirect](const httplib::Request& request, httplib::Response& response) {
+      if (request.path == "/api/usage") {
+        response.set_redirect("/moved", redirect);
+      } else {
+        response.status = 204;
+      }
+    });
+    const std::size_t before = server.received().size();
+    ASSERT_EQ(post({server.address("/api/usage"), body, 5s}), 204);
+    const auto received = server.received();
+    ASSERT_EQ(received.size(), before + 2);
+    EXPECT_EQ(received.back().path, "/moved");
+    EXPECT_EQ(received.back().method, "POST");
+    EXPECT_EQ(received.back().body, body);
+  }
+}
+
 TEST_F(CurlHttpTest, PostsWithoutABodyWhenThereIsNone) {
   ASSERT_EQ(post({server.address("/x"), std::nullopt, 5s}), 204);
   EXPECT_EQ(server.received().at(0).body, "");

@@ -2,15 +2,23 @@
 
 #include "desktop/BundleSwap.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "desktop/GlobalQueue.h"
+#include "desktop/InlineExecutor.h"
 #include "desktop/sim/ManualRunLoop.h"
 #include "desktop/sim/MemoryDefaults.h"
 #include "desktop/sim/SimulatedWorkspace.h"
@@ -47,6 +55,34 @@ Published offering(std::string archive) {
   item.archive = std::move(archive);
   return item;
 }
+
+// The global queue, or, while held, a list of its work that the test runs itself.
+class HeldWork final : public Executor {
+ public:
+  explicit HeldWork(Executor& pool) : pool_(pool) {}
+  void post(std::function<void()> work) override {
+    std::lock_guard lock(mutex_);
+    if (holding) {
+      held_.push_back(std::move(work));
+    } else {
+      pool_.post(std::move(work));
+    }
+  }
+  std::vector<std::function<void()>> takeHeld() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(held_, {});
+  }
+  std::size_t heldCount() {
+    std::lock_guard lock(mutex_);
+    return held_.size();
+  }
+  bool holding = false;
+
+ private:
+  Executor& pool_;
+  std::mutex mutex_;
+  std::vector<std::function<void()>> held_;
+};
 
 class FeedUpdateFrameworkTest : public ::testing::Test {
  public:
@@ -137,10 +173,15 @@ class FeedUpdateFrameworkTest : public ::testing::Test {
   test::FakeAlerts alerts_;
   MemoryDefaults defaults_;
   std::vector<fs::path> relaunched_;
-  FeedUpdateFramework framework_{
-      {bundle_, http_, loop_, alerts_, defaults_,
-       [this](const fs::path& bundle) { relaunched_.push_back(bundle); }},
-      {"14.5"}};
+  RenameCall rename_ = systemRename;
+  GlobalQueue pool_;  // ends before the loop that its work posts to
+  HeldWork global_{pool_};
+  FeedUpdateFramework framework_{{bundle_, http_, loop_, loop_, global_, alerts_, defaults_,
+                                  [this](const fs::path& bundle) { relaunched_.push_back(bundle); },
+                                  [this](const fs::path& from, const fs::path& to, unsigned flags) {
+                                    return rename_(from, to, flags);
+                                  }},
+                                 {"14.5"}};
   SimulatedWorkspace workspace_{loop_};
   Updater updater_{framework_, bundle_, workspace_};
 };
@@ -211,6 +252,49 @@ TEST_F(FeedUpdateFrameworkTest, TheUsersCheckSaysWhenThereIsNothingNewer) {
   EXPECT_EQ(alerts_.shown[0].messageText, "You're up to date");
   EXPECT_EQ(alerts_.shown[0].informativeText, "Velmora 1.0 is the newest version available.");
   EXPECT_EQ(installedContents(), installedBefore_);
+}
+
+TEST_F(FeedUpdateFrameworkTest, TheUsersCheckSaysWhatIsWrongWithTheFeed) {
+  struct Case {
+    const char* name;
+    std::string feed;
+    std::string message;
+    std::string reason;  // a part of the informative text
+  };
+  const std::string address = server_.address("/update-120.zip");
+  const auto feedOf = [](testing::FeedEntry entry) { return testing::updateFeed({entry}); };
+  const std::vector<Case> cases{
+      {"not a feed", "<html><body>Moved</body></html>", "Velmora could not be updated",
+       "could not be read"},
+      {"not XML", "{\"version\": 120}", "Velmora could not be updated", "could not be read"},
+      {"newer without a signature", feedOf({"120", "1.2", "13.0", address, 4096, ""}),
+       "Velmora could not be updated", "without a signature"},
+      {"newer without a length", feedOf({"120", "1.2", "13.0", address, 0, "c2ln"}),
+       "Velmora could not be updated", "without a valid length"},
+      {"newer over plain http",
+       feedOf({"120", "1.2", "13.0", "http://127.0.0.1/update-120.zip", 4096, "c2ln"}),
+       "Velmora could not be updated", "not offered over https"},
+      {"without a version", feedOf({"", "1.2", "13.0", address, 4096, "c2ln"}),
+       "Velmora could not be updated", "without a version"},
+      {"only an older one without a signature", feedOf({"090", "0.9", "13.0", address, 4096, ""}),
+       "You're up to date", "is the newest version"},
+      {"newer without a signature for a later system",
+       feedOf({"130", "1.3", "15.0", address, 4096, ""}), "You're up to date",
+       "is the newest version"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    serve("/feed.xml", c.feed);
+    const std::size_t before = alerts_.shown.size();
+    updater_.checkForUpdates();
+    ASSERT_TRUE(runUntil([&] { return alerts_.shown.size() == before + 1; }));
+    EXPECT_EQ(alerts_.shown.back().messageText, c.message);
+    EXPECT_NE(alerts_.shown.back().informativeText.find(c.reason), std::string::npos)
+        << alerts_.shown.back().informativeText;
+    EXPECT_TRUE(alerts_.press("OK"));
+  }
+  EXPECT_EQ(installedContents(), installedBefore_);
+  EXPECT_EQ(besideTheBundle(), std::vector<fs::path>{});
 }
 
 TEST_F(FeedUpdateFrameworkTest, TheUsersCheckOffersTheUpdateInTheFrameworksWindow) {
@@ -306,6 +390,30 @@ class FeedUpdateRefusals : public FeedUpdateFrameworkTest,
     return testing::makeArchive(entries);
   }
   void dropKey() { bundle_.info.erase(std::string(updatePublicKeyEntry)); }
+
+  // The newer bundle's archive with a change made to its entries.
+  static std::string changedBundle(const std::function<void(std::vector<ArchiveEntry>&)>& change) {
+    auto entries = testing::bundleEntries(identifier, "120", "1.2");
+    change(entries);
+    return testing::makeArchive(entries);
+  }
+  static std::vector<ArchiveEntry>::iterator programIn(std::vector<ArchiveEntry>& entries) {
+    return std::find_if(entries.begin(), entries.end(), [](const ArchiveEntry& entry) {
+      return entry.path.ends_with("/Contents/MacOS/velmora");
+    });
+  }
+  // The newer bundle whose Info.plist names another program.
+  static std::string namingProgram(const std::string& name) {
+    return changedBundle([&](std::vector<ArchiveEntry>& entries) {
+      for (ArchiveEntry& entry : entries) {
+        if (entry.path.ends_with("/Info.plist")) {
+          const std::string named = "<string>velmora</string>";
+          entry.contents.replace(entry.contents.find(named), named.size(),
+                                 "<string>" + name + "</string>");
+        }
+      }
+    });
+  }
 };
 
 using Kind = ArchiveEntry::Kind;
@@ -386,6 +494,55 @@ const Refusal refusals[] = {
      "neither a file"},
     {"NotAnArchive", [](auto&, Published& item) { item.archive = std::string(3000, 'z'); },
      "archive"},
+    {"DiskCannotExchangeFolders",
+     [](auto& test, Published&) {
+       test.rename_ = [](const fs::path& from, const fs::path& to, unsigned flags) {
+         return flags == RENAME_EXCHANGE ? EINVAL : systemRename(from, to, flags);
+       };
+     },
+     "cannot swap two folders"},
+    {"OtherVersionThanAnnounced",
+     [](auto& test, Published& item) { item.archive = test.bundleArchive("130", "1.3"); },
+     "not the version"},
+    {"BundleVersionNotABuildVersion",
+     [](auto& test, Published& item) { item.archive = test.bundleArchive("x", "1.2"); },
+     "not the version"},
+    {"NoProgram",
+     [](auto&, Published& item) {
+       item.archive = FeedUpdateRefusals::changedBundle(
+           [](auto& entries) { entries.erase(FeedUpdateRefusals::programIn(entries)); });
+     },
+     "program"},
+    {"ProgramNotExecutable",
+     [](auto&, Published& item) {
+       item.archive = FeedUpdateRefusals::changedBundle(
+           [](auto& entries) { FeedUpdateRefusals::programIn(entries)->mode = 0644; });
+     },
+     "program"},
+    {"ProgramIsAFolder",
+     [](auto&, Published& item) {
+       item.archive = FeedUpdateRefusals::changedBundle([](auto& entries) {
+         *FeedUpdateRefusals::programIn(entries) = {"Velmora.app/Contents/MacOS/velmora/", "",
+                                                    Kind::folder, "", 0755};
+       });
+     },
+     "program"},
+    {"ProgramIsALink",
+     [](auto&, Published& item) {
+       item.archive = FeedUpdateRefusals::changedBundle([](auto& entries) {
+         *FeedUpdateRefusals::programIn(entries) = {"Velmora.app/Contents/MacOS/velmora", "",
+                                                    Kind::symlink, "../Resources/readme.txt", 0777};
+       });
+     },
+     "program"},
+    {"ProgramNamedOutsideItsFolder",
+     [](auto&, Published& item) {
+       item.archive = FeedUpdateRefusals::namingProgram("../MacOS/velmora");
+     },
+     "program"},
+    {"NoProgramNamed",
+     [](auto&, Published& item) { item.archive = FeedUpdateRefusals::namingProgram(""); },
+     "program"},
 };
 
 TEST_P(FeedUpdateRefusals, LeaveTheInstalledBundleUntouchedAndSayWhy) {
@@ -424,6 +581,181 @@ TEST_F(FeedUpdateFrameworkTest, AScheduledFindThatIsRefusedIsToldAndLeavesTheMen
   EXPECT_FALSE(updater_.hasWaitingInstall());
   EXPECT_EQ(installedContents(), installedBefore_);
 }
+
+TEST_F(FeedUpdateFrameworkTest, ASwapThatFailsAtTheInstallLeavesTheOldBundleAndSaysWhy) {
+  publishNewer();
+  findOnSchedule();
+  rename_ = [](const fs::path&, const fs::path&, unsigned) { return EXDEV; };
+  bring(safariPid);
+  ASSERT_EQ(alerts_.shown.size(), 1u);
+  EXPECT_EQ(alerts_.shown[0].messageText, "Velmora could not be updated");
+  EXPECT_EQ(installedContents(), installedBefore_);
+  EXPECT_EQ(besideTheBundle(), std::vector<fs::path>{});
+  EXPECT_TRUE(relaunched_.empty());
+}
+
+// The archive is checked and unpacked on the global queue while the main loop goes on answering;
+// the outcome comes back on the main loop.
+TEST_F(FeedUpdateFrameworkTest, UnpacksOffTheMainLoop) {
+  global_.holding = true;
+  publishNewer();
+  updater_.checkForUpdates();
+  ASSERT_TRUE(runUntil([&] { return alerts_.openCount() == 1; }));
+  ASSERT_TRUE(alerts_.press("Install"));
+  ASSERT_TRUE(runUntil([&] { return global_.heldCount() == 1; }))
+      << "the downloaded archive goes to the global queue";
+  bool answered = false;
+  loop_.post([&] { answered = true; });
+  loop_.runPending();
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(besideTheBundle(), std::vector<fs::path>{}) << "nothing is unpacked yet";
+  EXPECT_TRUE(relaunched_.empty());
+
+  std::thread worker([work = global_.takeHeld()] {
+    for (const auto& job : work) {
+      job();
+    }
+  });
+  worker.join();
+  EXPECT_EQ(installedContents(), installedBefore_) << "the install waits for the main loop";
+  ASSERT_TRUE(runUntil([&] { return !relaunched_.empty(); }));
+  EXPECT_EQ(installedContents(), contentsOf(testing::bundleEntries(identifier, "120", "1.2")));
+  EXPECT_EQ(besideTheBundle(), std::vector<fs::path>{});
+}
+
+// A build version is dot-separated decimal numbers; an update whose version is anything else is
+// never offered or installed.
+class NotABuildVersion : public FeedUpdateFrameworkTest,
+                         public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(NotABuildVersion, IsNeverOfferedOrInstalled) {
+  Published item = offering(bundleArchive(GetParam(), "9.9"));
+  item.version = GetParam();
+  item.displayVersion = "9.9";
+  publish({item});
+
+  updater_.checkForUpdates();
+  ASSERT_TRUE(runUntil([&] { return !alerts_.shown.empty(); }));
+  EXPECT_NE(alerts_.shown[0].messageText, "A new version of Velmora is available");
+  alerts_.press("Install");
+  loop_.runUntil([] { return false; }, 300ms);
+  EXPECT_EQ(installedContents(), installedBefore_);
+  EXPECT_TRUE(relaunched_.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Updates, NotABuildVersion,
+                         ::testing::Values("x", "200.x", "-200", "+200", "200..1", "200.", "0x200",
+                                           "18446744073709551616", "200.99999999999999999999"),
+                         [](const auto& test) { return "Case" + std::to_string(test.index); });
+
+// What a user or another copy put in the bundle's place while an update waited for its install.
+struct PutInPlace {
+  const char* name;
+  std::string identifier;
+  std::string version;
+  bool atTheQuit;  // else at an activation
+  friend void PrintTo(const PutInPlace& put, std::ostream* out) { *out << put.name; }
+};
+
+class UpdateAfterABundleWasPutInPlace : public FeedUpdateFrameworkTest,
+                                        public ::testing::WithParamInterface<PutInPlace> {};
+
+TEST_P(UpdateAfterABundleWasPutInPlace, IsDroppedUnlessItIsNewerThanWhatStandsThere) {
+  publishNewer();
+  findOnSchedule();
+  fs::remove_all(installed());
+  const auto standing = testing::bundleEntries(GetParam().identifier, GetParam().version, "9.9");
+  testing::writeEntries(standing, applications());
+
+  if (GetParam().atTheQuit) {
+    framework_.applicationWillTerminate();
+  } else {
+    bring(safariPid);
+  }
+  EXPECT_EQ(installedContents(), contentsOf(standing));
+  EXPECT_TRUE(relaunched_.empty());
+  EXPECT_FALSE(updater_.isRelaunching);
+  EXPECT_EQ(besideTheBundle(), std::vector<fs::path>{}) << "the readied update is dropped";
+  bring(excelPid);
+  bring(safariPid);
+  EXPECT_EQ(installedContents(), contentsOf(standing)) << "and not tried again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Updates, UpdateAfterABundleWasPutInPlace,
+    ::testing::Values(PutInPlace{"NewerAtTheQuit", identifier, "130", true},
+                      PutInPlace{"NewerAtAnActivation", identifier, "130", false},
+                      PutInPlace{"SameVersionAtTheQuit", identifier, "120", true},
+                      PutInPlace{"AnotherApplicationAtTheQuit", "com.other.App", "100", true}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// Update folders beside the bundle, as copies that were stopped in the middle of an unpack left
+// them, or as a running copy still uses them.
+struct Leftover {
+  const char* name;
+  std::string folder;
+  bool heldByARunningCopy;
+  bool removed;
+  friend void PrintTo(const Leftover& leftover, std::ostream* out) { *out << leftover.name; }
+};
+
+class UpdateFolderLeftovers : public FeedUpdateFrameworkTest,
+                              public ::testing::WithParamInterface<Leftover> {
+ public:
+  // A half-unpacked bundle in a folder beside the installed one; while `held`, a running copy
+  // holds it.
+  void leave(const Leftover& leftover) {
+    const fs::path folder = applications() / leftover.folder;
+    fs::create_directory(folder);
+    auto entries = testing::bundleEntries(identifier, "120", "1.2");
+    entries.resize(4);
+    testing::writeEntries(entries, folder);
+    if (leftover.heldByARunningCopy) {
+      held_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ASSERT_EQ(::flock(held_, LOCK_EX | LOCK_NB), 0);
+    }
+  }
+  ~UpdateFolderLeftovers() override {
+    if (held_ != -1) {
+      ::close(held_);
+    }
+  }
+  bool stands(const Leftover& leftover) const {
+    return fs::exists(applications() / leftover.folder);
+  }
+  int held_ = -1;
+};
+
+TEST_P(UpdateFolderLeftovers, AreRemovedAtLaunchUnlessACopyUsesThem) {
+  leave(GetParam());
+  {
+    InlineExecutor inlineGlobal;
+    FeedUpdateFramework launched{
+        {bundle_, http_, loop_, loop_, inlineGlobal, alerts_, defaults_, nullptr}, {"14.5"}};
+  }
+  EXPECT_EQ(!stands(GetParam()), GetParam().removed);
+  EXPECT_EQ(installedContents(), installedBefore_);
+}
+
+TEST_P(UpdateFolderLeftovers, AreRemovedBeforeTheNextUnpack) {
+  leave(GetParam());
+  publishNewer();
+  findOnSchedule();
+  EXPECT_EQ(!stands(GetParam()), GetParam().removed);
+  bring(safariPid);
+  EXPECT_EQ(installedContents(), contentsOf(testing::bundleEntries(identifier, "120", "1.2")));
+  EXPECT_EQ(!stands(GetParam()), GetParam().removed);
+  EXPECT_EQ(besideTheBundle().size(), GetParam().removed ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Updates, UpdateFolderLeftovers,
+    ::testing::Values(Leftover{"Stopped", ".Velmora.app.update-3f9a0c1d2e4b", false, true},
+                      Leftover{"InUse", ".Velmora.app.update-77aa00bb11cc", true, false},
+                      Leftover{"OfAnotherBundle", ".Other.app.update-3f9a0c1d2e4b", false, false},
+                      Leftover{"NotAnUpdateFolder", "Velmora.app.update-3f9a0c1d2e4b", false,
+                               false}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace velmora::desktop

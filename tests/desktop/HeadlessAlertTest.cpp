@@ -88,7 +88,7 @@ TEST_F(HeadlessAlerts, ARunningAlertShowsItsAccessoryViewAtItsFrameSizeAndTakesT
   EXPECT_EQ(go->keyEquivalent(), KeyEquivalent::returnKey);
 }
 
-TEST_F(HeadlessAlerts, EachButtonEndsTheAlertWithItsResponseOnTheMainThread) {
+TEST_F(HeadlessAlerts, EachButtonOrAnAbortEndsTheAlertWithItsResponseOnTheMainThread) {
   struct Case {
     const char* how;
     std::function<void(desktop::HeadlessWindow&)> press;
@@ -101,6 +101,8 @@ TEST_F(HeadlessAlerts, EachButtonEndsTheAlertWithItsResponseOnTheMainThread) {
       {"click Stop", [](auto& w) { desktop::findButton(*w.contentView(), "Stop")->performClick(); },
        alertFirstButtonReturn + 1},
       {"Escape", [](auto& w) { w.pressKey(KeyEquivalent::escape); }, alertFirstButtonReturn + 1},
+      // The application closes it itself, none of its buttons pressed.
+      {"abortModal", [this](auto&) { system_.abortModal(); }, modalAbortResponse},
   };
   for (const Case& c : cases) {
     response_.reset();

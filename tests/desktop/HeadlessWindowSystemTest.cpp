@@ -65,6 +65,41 @@ TEST_F(HeadlessWindows, OrdersWindowsByLevelThenByWhenTheyCameToTheFront) {
   EXPECT_EQ(system_.windows().size(), 2u);
 }
 
+// Whether a window took the keyboard is what its last coming forward did, not whether the
+// application happens to be active.
+TEST_F(HeadlessWindows, AWindowTakesTheKeyboardOnlyWhenMadeKeyWhileItsApplicationIsActive) {
+  struct Case {
+    const char* how;
+    bool activates;
+    std::function<void(Window&)> bring;
+    bool tookKeyboard;
+  };
+  const auto makeKey = [](Window& window) { window.makeKeyAndOrderFront(); };
+  const auto orderFront = [](Window& window) { window.orderFrontRegardless(); };
+  const auto keyThenFront = [](Window& window) {
+    window.makeKeyAndOrderFront();
+    window.orderFrontRegardless();
+  };
+  const std::vector<Case> cases{
+      {"made key, application active", true, makeKey, true},
+      {"made key, application in the back", false, makeKey, false},
+      {"ordered front, application active", true, orderFront, false},
+      {"made key, then ordered front again", true, keyThenFront, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    desktop::HeadlessWindowSystem system{loop_, loop_, display_, fonts_};
+    WindowOptions options;
+    options.contentRect = {0, 0, 30, 20};
+    auto window = system.makeWindow(options);
+    if (c.activates) {
+      system.activateIgnoringOtherApps();
+    }
+    c.bring(*window);
+    EXPECT_EQ(static_cast<desktop::HeadlessWindow&>(*window).tookKeyboard(), c.tookKeyboard);
+  }
+}
+
 TEST_F(HeadlessWindows, StepsTheAlphaAndCompletesOnTheMainThreadAtTheEnd) {
   auto window = make();
   window->setAlpha(0);

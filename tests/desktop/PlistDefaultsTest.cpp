@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "support/ScopedEnvironment.h"
@@ -121,15 +122,22 @@ TEST_F(PlistDefaultsTest, MendsTextThatIsNotUtf8InsteadOfLosingTheFile) {
   EXPECT_EQ(defaults.boolean("other"), true);
 }
 
-TEST_F(PlistDefaultsTest, SetsAnUnreadableFileAsideAndStartsEmpty) {
-  for (const std::string broken : {"not a property list", "", "bplist00\x01\x02"}) {
+TEST_F(PlistDefaultsTest, SetsEachUnreadableFileAsideUnderANameOfItsOwnAndStartsEmpty) {
+  const std::pair<std::string, std::string> setAside[] = {
+      {"not a property list", "com.velmora.test.plist.unreadable"},
+      {"", "com.velmora.test.plist.unreadable-2"},
+      {"bplist00\x01\x02", "com.velmora.test.plist.unreadable-3"},
+  };
+  for (const auto& [broken, name] : setAside) {
     std::ofstream(file(), std::ios::binary) << broken;
     PlistDefaults defaults = reopened();
     EXPECT_EQ(defaults.object("anything"), std::nullopt);
-    EXPECT_EQ(contentsOf(file().string() + ".unreadable"), broken);
     EXPECT_FALSE(fs::exists(file()));
     defaults.set("fresh", {true});
     EXPECT_EQ(reopened().boolean("fresh"), true);
+  }
+  for (const auto& [broken, name] : setAside) {
+    EXPECT_EQ(contentsOf(folder.path() / name), broken) << name;
   }
 }
 
@@ -228,6 +236,114 @@ TEST_F(PlistDefaultsTest, AFileThatCannotBeReadIsNeverWrittenOver) {
   EXPECT_EQ(contentsOf(file()), before);
   EXPECT_EQ(reopened().string("usageInstall"), "kept id");
 }
+
+// A settings file that cannot be kept as it should: what the store says on standard error (once,
+// whatever the number of changes), and what becomes of the file. The changes are made in a child
+// process that the folder's permissions hold: as root, the child runs as another user who owns the
+// folder.
+struct Trouble {
+  const char* name;
+  friend void PrintTo(const Trouble& shown, std::ostream* out) { *out << shown.name; }
+  std::function<void(const fs::path& file)> before;
+  bool readOnlyFolder;
+  std::function<void(PlistDefaults& defaults, const fs::path& folder)> changes;
+  const char* said;  // all of standard error
+  std::function<void(const fs::path& file)> after;
+};
+
+constexpr uid_t anotherUser = 65534;
+
+void setSome(PlistDefaults& defaults, const fs::path&) {
+  defaults.set("letterSize", {std::string("large")});
+  defaults.set("controlKeysAsOnWindows", {true});
+  defaults.set("earlyQuitAsked", {true});
+}
+
+void writeKept(const fs::path& file) {
+  PlistDefaults(file.parent_path(), "com.velmora.test").set("kept", {std::string("before")});
+}
+
+void writeDamaged(const fs::path& file) {
+  std::ofstream(file, std::ios::binary) << "not a property list";
+}
+
+const Trouble troubles[] = {
+    {"ReadOnlyFolder", writeKept, true, setSome,
+     "^velmora: cannot write the settings file [^\n]*/com\\.velmora\\.test\\.plist \\(Permission "
+     "denied\\); [^\n]*\n$",
+     [](const fs::path& file) {
+       PlistDefaults defaults(file.parent_path(), "com.velmora.test");
+       EXPECT_EQ(defaults.string("kept"), "before");
+       EXPECT_EQ(defaults.object("letterSize"), std::nullopt);
+     }},
+    {"ReadOnlyFolderWritableAgain", writeKept, true,
+     [](PlistDefaults& defaults, const fs::path& folder) {
+       defaults.set("letterSize", {std::string("large")});
+       fs::permissions(folder, fs::perms::owner_all);
+       defaults.set("controlKeysAsOnWindows", {true});
+     },
+     "^velmora: cannot write the settings file [^\n]*\n$",
+     [](const fs::path& file) {
+       PlistDefaults defaults(file.parent_path(), "com.velmora.test");
+       EXPECT_EQ(defaults.string("letterSize"), "large") << "the change that failed comes later";
+       EXPECT_EQ(defaults.boolean("controlKeysAsOnWindows"), true);
+       EXPECT_EQ(defaults.string("kept"), "before");
+     }},
+    {"DamagedFile", writeDamaged, false, setSome,
+     "^velmora: the settings file [^\n]*/com\\.velmora\\.test\\.plist is damaged; it was set aside "
+     "as [^\n]*/com\\.velmora\\.test\\.plist\\.unreadable, [^\n]*\n$",
+     [](const fs::path& file) {
+       EXPECT_EQ(contentsOf(file.string() + ".unreadable"), "not a property list");
+       EXPECT_EQ(PlistDefaults(file.parent_path(), "com.velmora.test").string("letterSize"),
+                 "large");
+     }},
+    {"DamagedFileInReadOnlyFolder", writeDamaged, true, setSome,
+     "^velmora: the settings file [^\n]*/com\\.velmora\\.test\\.plist is damaged and cannot be set "
+     "aside \\(Permission denied\\); [^\n]*\n$",
+     [](const fs::path& file) {
+       EXPECT_EQ(contentsOf(file), "not a property list");
+       EXPECT_FALSE(fs::exists(file.string() + ".unreadable"));
+     }},
+    {"FolderInPlaceOfTheFile", [](const fs::path& file) { fs::create_directory(file); }, false,
+     setSome,
+     "^velmora: cannot read the settings file [^\n]*/com\\.velmora\\.test\\.plist \\(it is a "
+     "folder, not a file\\); [^\n]*\n$",
+     [](const fs::path& file) {
+       EXPECT_TRUE(fs::is_directory(file));
+       EXPECT_TRUE(fs::is_empty(file));
+     }},
+};
+
+class PlistDefaultsTrouble : public PlistDefaultsTest,
+                             public ::testing::WithParamInterface<Trouble> {};
+
+TEST_P(PlistDefaultsTrouble, IsSaidOnceWithThePathOfTheFile) {
+  GetParam().before(file());
+  if (::geteuid() == 0) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder.path())) {
+      ASSERT_EQ(::lchown(entry.path().c_str(), anotherUser, anotherUser), 0);
+    }
+    ASSERT_EQ(::chown(folder.path().c_str(), anotherUser, anotherUser), 0);
+  }
+  auto changeInTheChild = [this] {
+    if (::geteuid() == 0 && (::setgid(anotherUser) != 0 || ::setuid(anotherUser) != 0)) {
+      std::_Exit(2);
+    }
+    if (GetParam().readOnlyFolder) {
+      fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    PlistDefaults defaults = reopened();
+    GetParam().changes(defaults, folder.path());
+    // Kept for the run whatever became of the file.
+    std::_Exit(defaults.string("letterSize") == "large" ? 0 : 1);
+  };
+  EXPECT_EXIT(changeInTheChild(), ::testing::ExitedWithCode(0), GetParam().said);
+  fs::permissions(folder.path(), fs::perms::owner_all);
+  GetParam().after(file());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlistDefaultsTrouble, ::testing::ValuesIn(troubles),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(PlistDefaultsTest, TwoStoresOfOneDomainKeepEachOthersChanges) {
   PlistDefaults first = reopened();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <filesystem>
 #include <random>
 
@@ -80,6 +82,52 @@ TEST_F(ScreenSnapshot, LeavesWindowsThatAreOutOfThePicture) {
   window->orderFrontRegardless();
   auto shown = desktop::snapshotScreen(windows_, screens_, 0, {});
   EXPECT_TRUE(isRed(shown->pixelAt({100, 50})));
+}
+
+// A titled window shows on the screen as in a picture of the window alone: its title bar stands
+// above its content.
+TEST_F(ScreenSnapshot, DrawsATitledWindowWithTheTitleBarOfItsOwnPicture) {
+  WindowOptions options;
+  options.contentRect = {40, 20, 120, 40};
+  options.style = windowStyle::titled | windowStyle::closable;
+  auto made = windows_.makeWindow(options);
+  auto& window = static_cast<desktop::HeadlessWindow&>(*made);
+  window.setTitle("Velmora");
+  window.setContentView(std::make_shared<Red>());
+  window.orderFrontRegardless();
+  const double bar = desktop::HeadlessWindowSystem::titleAreaHeight(window);
+  ASSERT_GT(bar, 0);
+
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("velmora-titled-" + std::to_string(std::random_device{}()) + ".png");
+  ASSERT_TRUE(windows_.saveWindowPng(window, file, 1));
+  cairo_surface_t* picture = cairo_image_surface_create_from_png(file.c_str());
+  std::filesystem::remove(file);
+  ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
+  const unsigned char* data = cairo_image_surface_get_data(picture);
+  const int stride = cairo_image_surface_get_stride(picture);
+
+  auto screen = desktop::snapshotScreen(windows_, screens_, 0, {});
+  ASSERT_NE(screen, nullptr);
+  // Row 0 of the picture is the top of the title bar, 60 + bar on the screen (y upwards). The
+  // window is opaque and the picture's pixels are too, so the two agree to rounding.
+  int compared = 0;
+  for (int row = 0; row < static_cast<int>(bar); row += 3) {
+    for (int column = 0; column < 120; column += 3) {
+      const auto* pixel = reinterpret_cast<const std::uint32_t*>(data + row * stride) + column;
+      const Color expected{((*pixel >> 16) & 0xff) / 255.0, ((*pixel >> 8) & 0xff) / 255.0,
+                           (*pixel & 0xff) / 255.0, 1};
+      const Color shown = screen->pixelAt({40 + column + 0.5, 60 + bar - row - 0.5});
+      ASSERT_NEAR(shown.red, expected.red, 0.02) << column << "," << row;
+      ASSERT_NEAR(shown.green, expected.green, 0.02) << column << "," << row;
+      ASSERT_NEAR(shown.blue, expected.blue, 0.02) << column << "," << row;
+      ++compared;
+    }
+  }
+  cairo_surface_destroy(picture);
+  EXPECT_GT(compared, 100);
+  // The content stays where it was, below the bar.
+  EXPECT_TRUE(isRed(screen->pixelAt({100, 40})));
 }
 
 TEST_F(ScreenSnapshot, WritesAPngFile) {

@@ -33,30 +33,41 @@ TEST(UpdateFeedTest, LeavesOutItemsThatCannotBeInstalled) {
   struct Case {
     const char* name;
     std::string item;
+    FeedItemFault fault;
   };
   const std::vector<Case> cases{
       {"no version",
-       "<item><enclosure url=\"https://e.org/a.zip\" length=\"1\" u:signature=\"s\"/></item>"},
-      {"no enclosure", "<item><u:version>2</u:version></item>"},
+       "<item><enclosure url=\"https://e.org/a.zip\" length=\"1\" u:signature=\"s\"/></item>",
+       FeedItemFault::noVersion},
+      {"no enclosure", "<item><u:version>2</u:version></item>", FeedItemFault::notHttps},
       {"plain http",
        "<item><u:version>2</u:version><enclosure url=\"http://e.org/a.zip\" length=\"1\" "
-       "u:signature=\"s\"/></item>"},
+       "u:signature=\"s\"/></item>",
+       FeedItemFault::notHttps},
       {"no length",
        "<item><u:version>2</u:version><enclosure url=\"https://e.org/a.zip\" "
-       "u:signature=\"s\"/></item>"},
+       "u:signature=\"s\"/></item>",
+       FeedItemFault::noLength},
       {"length not a number",
        "<item><u:version>2</u:version><enclosure url=\"https://e.org/a.zip\" length=\"-1\" "
-       "u:signature=\"s\"/></item>"},
+       "u:signature=\"s\"/></item>",
+       FeedItemFault::noLength},
       {"no signature",
        "<item><u:version>2</u:version><enclosure url=\"https://e.org/a.zip\" "
-       "length=\"1\"/></item>"},
+       "length=\"1\"/></item>",
+       FeedItemFault::noSignature},
       {"signature of another namespace",
        "<item><u:version>2</u:version><enclosure url=\"https://e.org/a.zip\" length=\"1\" "
-       "x:signature=\"s\"/></item>"},
+       "x:signature=\"s\"/></item>",
+       FeedItemFault::noSignature},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(parseUpdateFeed(feedOf(c.item + fullItem)).size(), 1u);
+    const UpdateFeedReading read = readUpdateFeed(feedOf(c.item + fullItem));
+    EXPECT_TRUE(read.isFeed);
+    ASSERT_EQ(read.leftOut.size(), 1u);
+    EXPECT_EQ(read.leftOut[0].fault, c.fault);
   }
 }
 
@@ -76,25 +87,41 @@ TEST(UpdateFeedTest, GivesNothingForWhatIsNotAFeed) {
   for (const std::string text : {"", "<rss", "not xml at all", "<html><body/></html>",
                                  "<!DOCTYPE rss [<!ENTITY x \"y\">]><rss>&x;</rss>"}) {
     EXPECT_TRUE(parseUpdateFeed(text).empty()) << text;
+    EXPECT_FALSE(readUpdateFeed(text).isFeed) << text;
   }
 }
 
-TEST(UpdateFeedTest, OrdersVersionsByTheirNumbers) {
+TEST(UpdateFeedTest, OrdersBuildVersionsByTheirNumbers) {
   struct Case {
     const char* a;
     const char* b;
-    int order;
+    std::strong_ordering order;
   };
   const std::vector<Case> cases{
-      {"1.10", "1.9", 1},   {"1.2", "1.2.0", 0},
-      {"2", "10", -1},      {"1.2.1", "1.2", 1},
-      {"1.0", "1.0b", -1},  {"1.0a", "1.0b", -1},
-      {"1.0", "1.0.x", -1}, {"99999999999999999999", "1", 1},
+      {"1.10", "1.9", std::strong_ordering::greater},
+      {"1.2", "1.2.0", std::strong_ordering::equal},
+      {"2", "10", std::strong_ordering::less},
+      {"1.2.1", "1.2", std::strong_ordering::greater},
+      {"090", "90", std::strong_ordering::equal},
+      {"18446744073709551615", "18446744073709551614", std::strong_ordering::greater},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(compareVersions(c.a, c.b), c.order) << c.a << " against " << c.b;
-    EXPECT_EQ(compareVersions(c.b, c.a), -c.order) << c.b << " against " << c.a;
+    const auto a = parseBuildVersion(c.a);
+    const auto b = parseBuildVersion(c.b);
+    ASSERT_TRUE(a && b) << c.a << ", " << c.b;
+    EXPECT_TRUE((*a <=> *b) == c.order) << c.a << " against " << c.b;
   }
+}
+
+TEST(UpdateFeedTest, RefusesWhatIsNotABuildVersion) {
+  for (const char* text :
+       {"", "x", "1.0b", "1.0.x", "1..2", ".1", "1.", ".", "-1", "+1", " 1", "1 ", "1,2", "0x10",
+        "1e3", "\u0661", "18446744073709551616", "1.99999999999999999999"}) {
+    EXPECT_EQ(parseBuildVersion(text), std::nullopt) << text;
+  }
+  EXPECT_EQ(parseBuildVersion("18446744073709551615")->parts,
+            std::vector<std::uint64_t>{18446744073709551615u});
+  EXPECT_EQ(parseBuildVersion("1.10.0")->parts, (std::vector<std::uint64_t>{1, 10, 0}));
 }
 
 TEST(UpdateFeedTest, ChoosesTheNewestItemThatRunsOnTheSystem) {
@@ -107,6 +134,18 @@ TEST(UpdateFeedTest, ChoosesTheNewestItemThatRunsOnTheSystem) {
   EXPECT_EQ(newestUpdate(items, "100", "15.1")->version, "130");
   EXPECT_EQ(newestUpdate(items, "120", "14.5"), std::nullopt) << "an equal version is no update";
   EXPECT_EQ(newestUpdate(items, "200", "15.1"), std::nullopt) << "never a downgrade";
+  EXPECT_EQ(newestUpdate(items, "x", "14.5")->version, "120")
+      << "an installed version that is not a build version is below every one";
+}
+
+TEST(UpdateFeedTest, LeavesOutItemsWhoseVersionsAreNotBuildVersions) {
+  auto item = [](std::string version, std::string minimum) {
+    return UpdateFeedItem{version, version, minimum, {"https://e.org/a.zip", 1, "s"}};
+  };
+  const std::vector<UpdateFeedItem> items{item("x", ""),       item("300.x", ""),
+                                          item("-400", ""),    item("99999999999999999999", ""),
+                                          item("250", "14.x"), item("110", "")};
+  EXPECT_EQ(newestUpdate(items, "100", "14.5")->version, "110");
 }
 
 }  // namespace

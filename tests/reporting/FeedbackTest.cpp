@@ -134,6 +134,24 @@ TEST_F(FeedbackSend, DeliversExactlyOnTwoHundredAndFour) {
   }
 }
 
+TEST_F(FeedbackSend, ARedirectedMessageIsDeliveredOnlyWhenItReachedItsNewPlace) {
+  for (const int redirect : {301, 302}) {
+    SCOPED_TRACE(redirect);
+    server.answerWith([redirect](const httplib::Request& request, httplib::Response& response) {
+      if (request.path == "/api/feedback") {
+        response.set_redirect("/moved", redirect);
+      } else {
+        response.status = 204;
+      }
+    });
+    ASSERT_TRUE(send(server.address("/api"), "Moved"));
+    const auto last = server.received().back();
+    EXPECT_EQ(last.path, "/moved");
+    ASSERT_EQ(last.method, "POST");
+    EXPECT_EQ(nlohmann::json::parse(last.body)["message"], "Moved");
+  }
+}
+
 TEST_F(FeedbackSend, CarriesTheFourMembersAsStringsEvenWhenEmpty) {
   ASSERT_TRUE(send(server.address("/api/"), "Great \"tool\" \u00e9\n", "", "", ""));
   ASSERT_EQ(server.received().size(), 1u);

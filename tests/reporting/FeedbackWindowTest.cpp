@@ -152,7 +152,13 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"CombiningAccent", "Cafe\u0301", 4, SystemColor::secondaryLabel, true},
         CountCase{"AtTheLimit", repeated("a", 3999) + "\U0001F600", 4000,
                   SystemColor::secondaryLabel, true},
-        CountCase{"AboveTheLimit", repeated("\u00e9", 4001), 4001, SystemColor::systemRed, false}),
+        CountCase{"AboveTheLimit", repeated("\u00e9", 4001), 4001, SystemColor::systemRed, false},
+        // A pasted Windows line break is one character, in plain ASCII text too.
+        CountCase{"WindowsLineBreaks", "one\r\ntwo\r\n", 8, SystemColor::secondaryLabel, true},
+        CountCase{"WindowsLineBreaksAtTheLimit", repeated("a\r\n", 2000), 4000,
+                  SystemColor::secondaryLabel, true},
+        CountCase{"WindowsLineBreaksAboveTheLimit", repeated("a\r\n", 2000) + "b", 4001,
+                  SystemColor::systemRed, false}),
     [](const auto& test) { return std::string(test.param.name); });
 
 struct AddressCase {

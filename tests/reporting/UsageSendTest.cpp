@@ -114,6 +114,33 @@ INSTANTIATE_TEST_SUITE_P(
                    false}),
     [](const auto& test) { return std::string(test.param.name); });
 
+TEST_F(UsageSendTest, ARedirectedReportCountsOnlyWhenItReachedItsNewPlace) {
+  for (const int redirect : {301, 302}) {
+    SCOPED_TRACE(redirect);
+    server.answerWith([redirect](const httplib::Request& request, httplib::Response& response) {
+      if (request.path == "/api/usage") {
+        response.set_redirect("/moved", redirect);
+      } else {
+        response.status = 204;
+      }
+    });
+    usage->setQueue({report("1"), report("2")});
+    const std::size_t before = server.received().size();
+    drain();
+    std::vector<std::string> arrived;  // the bodies of the POSTs that reached the new place
+    const auto all = server.received();
+    for (std::size_t i = before; i < all.size(); ++i) {
+      const auto& received = all[i];
+      if (received.path == "/moved" && received.method == "POST") {
+        arrived.push_back(received.body);
+      }
+    }
+    EXPECT_EQ(arrived,
+              (std::vector<std::string>{reportJson(report("1")), reportJson(report("2"))}));
+    EXPECT_TRUE(usage->queue().empty());
+  }
+}
+
 TEST_F(UsageSendTest, PostsEachReportToUsageUnderTheServiceOneAtATimeInOrder) {
   usage->setQueue({report("1"), report("2", Usage::Event::quit)});
   drain();

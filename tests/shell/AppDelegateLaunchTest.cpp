@@ -360,5 +360,44 @@ TEST(AppDelegateLaunchTest, OptionTapWithoutPermissionCountsAndShowsTheText) {
   EXPECT_EQ(desk.usage->uses().size(), 1u);
 }
 
+// How many windows of that title the window system holds, on screen or not.
+std::size_t windowsTitled(const AppHarness& desk, const std::string& title) {
+  const auto& all = desk.windows.windows();
+  return static_cast<std::size_t>(std::count_if(
+      all.begin(), all.end(), [&](const Window* window) { return window->title() == title; }));
+}
+
+TEST(AppDelegateLaunchTest, FeedbackFormIsMadeWhenFirstAskedFor) {
+  for (const bool permission : {false, true}) {
+    AppHarness desk;
+    desk.accessibility.trusted = permission;
+    AppDelegate& delegate = desk.launch();
+    EXPECT_EQ(windowsTitled(desk, "Send Feedback"), 0u) << "permission " << permission;
+    delegate.sendFeedback();
+    EXPECT_EQ(windowsTitled(desk, "Send Feedback"), 1u) << "permission " << permission;
+    // Asked for again, from the welcome window: the same form.
+    delegate.welcome.showNotWorkingYet();
+    delegate.welcome.writeIn().performClick();
+    EXPECT_EQ(windowsTitled(desk, "Send Feedback"), 1u) << "permission " << permission;
+  }
+}
+
+TEST(AppDelegateLaunchTest, HiddenWindowsAreLaidOutWhenFirstShown) {
+  AppHarness desk;
+  // A later launch with the permission on shows no window.
+  desk.defaults.set("firstSessionStart", PropertyValue{PropertyDate{}});
+  AppDelegate& delegate = desk.launch();
+  ASSERT_FALSE(desk.welcomeShows());
+  EXPECT_FALSE(delegate.settingsWindow.general().isViewLoaded());
+  EXPECT_FALSE(delegate.settingsWindow.about().isViewLoaded());
+  EXPECT_TRUE(delegate.welcome.text().frame().isEmpty());
+
+  delegate.showSettings();
+  ASSERT_TRUE(delegate.settingsWindow.general().isViewLoaded());
+  EXPECT_FALSE(delegate.settingsWindow.general().view()->frame().isEmpty());
+  delegate.welcome.showNotWorkingYet();
+  EXPECT_FALSE(delegate.welcome.text().frame().isEmpty());
+}
+
 }  // namespace
 }  // namespace velmora

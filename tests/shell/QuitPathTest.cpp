@@ -273,18 +273,52 @@ TEST(QuitPathTest, DidNotWorkChoosesGetHelpWhichCancelsTheQuitAndShowsTheFirstDa
   EXPECT_EQ(d.desk.application.exitStatus(), 0);
 }
 
-TEST(QuitPathTest, ASignalWhileTheQuestionIsOpenEndsTheRunOnceTheQuestionIsAnswered) {
-  QuitDesk d;
-  d.quit();
-  d.sigterm();
-  EXPECT_FALSE(d.ended());
-  EXPECT_NE(d.question(), nullptr);
-  d.answer("", "", "Get Help");
-  // The quit was cancelled, and the signal's own request to terminate follows.
-  EXPECT_EQ(d.usagePosted(), std::vector<std::string>{"terminated"});
-  EXPECT_EQ(d.question(), nullptr);
-  d.desk.passTime(1500ms);
-  EXPECT_EQ(d.desk.application.exitStatus(), 0);
+// The system does not wait for the user: a SIGTERM or a power-off closes the open question
+// unanswered, and the run ends as the system ended it, within 1.5 s. On the first day without a
+// completed sequence "It didn't work for me" is chosen already; on the second nothing is.
+TEST(QuitPathTest, ASignalOrAPowerOffWhileTheQuestionIsOpenClosesItAndEndsTheRunAsTheSystemDid) {
+  struct Case {
+    const char* how;
+    std::chrono::hours firstLaunchAge;
+    bool answerUnderWay;
+    std::function<void(QuitDesk&)> end;
+    std::string posted;
+  };
+  const auto sigterm = [](QuitDesk& d) { d.sigterm(); };
+  const auto powerOff = [](QuitDesk& d) { d.powerOff(); };
+  const std::vector<Case> cases{
+      {"SIGTERM, help chosen", 0h, false, sigterm, "terminated"},
+      {"power-off, help chosen", 0h, false, powerOff, "shutdown"},
+      {"SIGTERM, nothing chosen", 30h, false, sigterm, "terminated"},
+      {"SIGTERM, an answer and a comment under way", 30h, true, sigterm, "terminated"},
+      {"power-off, an answer and a comment under way", 30h, true, powerOff, "shutdown"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    QuitDesk d;
+    d.firstLaunchedAgo(c.firstLaunchAge);
+    d.quit();
+    ASSERT_NE(d.question(), nullptr);
+    if (c.answerUnderWay) {
+      d.questionButton("It's too expensive")->performClick();
+      desktop::HeadlessWindow& window = *d.question()->window();
+      ASSERT_TRUE(window.makeFirstResponder(desktop::findView<TextField>(*window.contentView())));
+      window.type("half typed");
+    }
+    c.end(d);
+    EXPECT_EQ(d.question(), nullptr) << "the question is closed";
+    EXPECT_TRUE(d.runEnded());
+    EXPECT_EQ(d.usagePosted(), std::vector<std::string>{c.posted});
+    EXPECT_TRUE(d.desk.http.pending.empty()) << "nothing is sent as feedback";
+    EXPECT_NE(d.desk.delegate().welcome.heading().text(), "Not working yet?");
+    // Without answers the application ends 1.5 s after the signal.
+    d.desk.passTime(1499ms);
+    EXPECT_FALSE(d.ended());
+    d.desk.passTime(1ms);
+    EXPECT_EQ(d.desk.application.exitStatus(), 0);
+    d.deliverUsage();
+    EXPECT_EQ(d.desk.application.replies(), 1);
+  }
 }
 
 TEST(QuitPathTest, TheEighthDayAndAMissingFirstLaunchNeitherAskNorUseUpTheQuestion) {

@@ -63,8 +63,8 @@ TEST_F(SettingsWindowTest, IsBuiltHiddenWithGeneralAndAboutInItsToolbar) {
   EXPECT_NE(tabs().tabViewItems()[0].image, nullptr);
   EXPECT_EQ(general().title(), "General");
   EXPECT_EQ(settings().about().title(), "About");
-  // The General pane shows first, so its view is built with the window; About's waits.
-  EXPECT_TRUE(general().isViewLoaded());
+  // No pane's view is built before the window first shows.
+  EXPECT_FALSE(general().isViewLoaded());
   EXPECT_FALSE(settings().about().isViewLoaded());
   const auto& options = dynamic_cast<const desktop::HeadlessWindow&>(window).options();
   EXPECT_EQ(options.style, windowStyle::titled | windowStyle::closable);
@@ -265,8 +265,10 @@ TEST_F(SettingsWindowTest, AboutShowsTheVersionAndItsButtonsDoTheirWork) {
   ASSERT_NE(feedback, nullptr);
   EXPECT_EQ(feedback->contentTint(), SystemColor::link);
   feedback->performClick();
-  EXPECT_TRUE(desk_.feedbackWindow.window().isVisible());
-  EXPECT_FALSE(desk_.feedbackWindow.isAboutAProblem());
+  const FeedbackWindow* form = desk_.feedbackWindow.made();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->window().isVisible());
+  EXPECT_FALSE(form->isAboutAProblem());
 }
 
 TEST_F(SettingsWindowTest, AVersionThatIsNoTextShowsNone) {

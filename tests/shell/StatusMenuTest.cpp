@@ -175,9 +175,11 @@ TEST(StatusMenuTest, MenuActions) {
   }
   ASSERT_TRUE(choose("Send Feedback…"));
   // The form opens as ordinary feedback, with the keyboard.
-  EXPECT_TRUE(desk.feedbackWindow.window().isKeyWindow());
-  EXPECT_FALSE(desk.feedbackWindow.isAboutAProblem());
-  EXPECT_EQ(desk.feedbackWindow.window().firstResponder(), &desk.feedbackWindow.message());
+  const FeedbackWindow* form = desk.feedbackWindow.made();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->window().isKeyWindow());
+  EXPECT_FALSE(form->isAboutAProblem());
+  EXPECT_EQ(form->window().firstResponder(), &form->message());
   ASSERT_TRUE(choose("Share Velmora…"));
   ASSERT_EQ(desk.sharing.shown.size(), 1u);
   EXPECT_EQ(desk.sharing.shown[0],

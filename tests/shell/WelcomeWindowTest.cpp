@@ -350,8 +350,10 @@ TEST_F(WelcomeWindowTest, WriteToUsOpensTheDelegatesFormAsAProblemReport) {
   welcome().showNotWorkingYet();
   welcome().writeIn().performClick();
   EXPECT_FALSE(welcome().window().isVisible());
-  EXPECT_TRUE(desk_.feedbackWindow.window().isVisible());
-  EXPECT_TRUE(desk_.feedbackWindow.isAboutAProblem());
+  const FeedbackWindow* form = desk_.feedbackWindow.made();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->window().isVisible());
+  EXPECT_TRUE(form->isAboutAProblem());
 }
 
 TEST_F(WelcomeWindowTest, ThePreviewTakesTheLetterSizeOfEachShow) {

@@ -176,7 +176,7 @@ struct AppHarness : SimulatedDesk {
   test::HeldHttp http;
   Http& feedbackHttp;
   std::string feedbackService;
-  FeedbackWindow feedbackWindow{
+  SharedFeedbackWindow feedbackWindow{
       {windows,
        {bundle, {14, 5, 0}, workspace, bundles, feedbackHttp, feedbackService},
        Config::supportAddress(),
