@@ -403,14 +403,12 @@ void CairoGraphicsContext::drawLayer(const GraphicsLayer& layer, Point origin) {
     cairo_user_to_device(cairo, &left, &top);
     left = std::round(left);
     top = std::round(top);
-    cairo_save(cairo);
+    // Filling the painted pixels' box copies them without the cost of a clip.
     cairo_identity_matrix(cairo);
     cairo_rectangle(cairo, left + part.left, top + part.top, part.right - part.left,
                     part.bottom - part.top);
-    cairo_clip(cairo);
     cairo_set_source_surface(cairo, cairoLayer->surface(), left, top);
-    cairo_paint(cairo);
-    cairo_restore(cairo);
+    cairo_fill(cairo);
   });
 }
 

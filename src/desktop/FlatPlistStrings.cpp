@@ -1,11 +1,13 @@
 #include "desktop/FlatPlistStrings.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
 
+#include "desktop/PlistCheck.h"
 #include "desktop/TextStrings.h"
 
 namespace velmora::desktop {
@@ -62,6 +64,9 @@ class FlatBinary {
     Object dictionary;
     if (!object(top, dictionary) || dictionary.kind != 0xD ||
         dictionary.length > (tableOffset_ - dictionary.contents) / referenceSize_ / 2) {
+      return false;
+    }
+    if (!withinTreeBound(dictionary)) {
       return false;
     }
     const std::size_t values = dictionary.contents + dictionary.length * referenceSize_;
@@ -128,6 +133,31 @@ class FlatBinary {
       }
       found.length = number(found.contents + 1, width);
       found.contents += 1 + width;
+    }
+    return true;
+  }
+
+  // Whether the tree the general reader would make of the file stays within the bound it puts on
+  // files (PlistCheck), counted as it counts it, before any text is read: a text named by many
+  // entries counts at each. A file too small to reach the bound with every reference naming the
+  // largest text it could hold is not counted.
+  bool withinTreeBound(const Object& dictionary) const {
+    const std::uint64_t references = 2 * dictionary.length;  // the keys, then the values
+    if (PlistCheck::objectCost * (references + 1) + references * tableOffset_ <=
+        PlistCheck::maximumTreeSize) {
+      return true;
+    }
+    std::uint64_t size = PlistCheck::treeCost(dictionary.kind, dictionary.length);
+    for (std::uint64_t i = 0; i < references; ++i) {
+      Object found;
+      if (!object(number(dictionary.contents + i * referenceSize_, referenceSize_), found)) {
+        return false;
+      }
+      size = std::min(size + PlistCheck::treeCost(found.kind, found.length),
+                      PlistCheck::maximumTreeSize + 1);
+      if (size > PlistCheck::maximumTreeSize) {
+        return false;
+      }
     }
     return true;
   }

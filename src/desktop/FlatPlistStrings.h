@@ -11,7 +11,8 @@ namespace velmora::desktop {
 // gives. They read nothing outside the bytes whatever they hold.
 
 // "bplist00": a dictionary at the top whose keys and values are texts without a NUL character:
-// ASCII, or UTF-16 that is not empty and holds no surrogates.
+// ASCII, or UTF-16 that is not empty and holds no surrogates; texts named by many entries count
+// at each towards the bound on the tree that the general reader puts on files (PlistCheck).
 bool readFlatBinaryStrings(FlatStringTable& table);
 
 // An optional UTF-8 mark, declarations and comments, then "<plist ...><dict>" (or "<dict/>"), pairs

@@ -138,17 +138,24 @@ bool PlistCheck::acceptable(std::string_view bytes) {
   return textAcceptable(bytes);
 }
 
-// Walks the objects from the top one without recursion, each once: the depth below an object is
-// worked out when its last child is done, and a reference back to an object on the path is a loop.
+// Walks the objects from the top one without recursion, each once: the depth below an object and
+// the size of its tree are worked out when its last child is done, and a reference back to an
+// object on the path is a loop. An object named from many places is walked once, and its tree
+// counted at each place.
 bool PlistCheck::binaryAcceptable(std::string_view bytes) {
   BinaryList list(bytes);
   if (!list.readTrailer()) {
     return false;
   }
-  std::vector<Visit> visits(list.objectCount(), Visit::notYet);
-  std::vector<std::uint16_t> depthBelow(list.objectCount(), 0);
-  std::vector<bool> goodKeys(list.objectCount(),
-                             false);  // a key shared by many entries is read once
+  const std::uint64_t count = list.objectCount();
+  std::vector<Visit> visits(count, Visit::notYet);
+  std::vector<std::uint16_t> depthBelow(count, 0);
+  std::vector<std::uint64_t> treeSize(count, 0);
+  std::vector<std::uint64_t> keyCost(count, 0);  // a key shared by many entries is read once
+  auto add = [](std::uint64_t& total, std::uint64_t more) {
+    total = std::min(total + more, maximumTreeSize + 1);
+    return total <= maximumTreeSize;
+  };
   struct Step {
     std::uint64_t index;
     std::vector<std::uint64_t> children;
@@ -160,20 +167,31 @@ bool PlistCheck::binaryAcceptable(std::string_view bytes) {
     if (!found) {
       return false;
     }
-    if (found->kind == 0xD) {
-      for (auto key : found->keys) {
-        if (key >= list.objectCount()) {
+    treeSize[index] = treeCost(found->kind, found->length);
+    for (auto key : found->keys) {
+      if (key >= count) {
+        return false;
+      }
+      if (keyCost[key] == 0) {
+        auto keyObject = list.object(key);
+        if (!keyObject || !list.isKeyWithoutNul(key)) {
           return false;
         }
-        if (!goodKeys[key] && !list.isKeyWithoutNul(key)) {
-          return false;
-        }
-        goodKeys[key] = true;
+        keyCost[key] = treeCost(keyObject->kind, keyObject->length);
+      }
+      if (!add(treeSize[index], keyCost[key])) {
+        return false;
       }
     }
     visits[index] = Visit::onPath;
     path.push_back({index, std::move(found->values)});
     return path.size() <= maximumDepth + 1;
+  };
+  // A child done adds its depth and its tree to its parent's.
+  auto childDone = [&](std::uint64_t parent, std::uint64_t child) {
+    auto& depth = depthBelow[parent];
+    depth = std::max<std::uint16_t>(depth, static_cast<std::uint16_t>(depthBelow[child] + 1));
+    return add(treeSize[parent], treeSize[child]);
   };
   if (!enter(list.top())) {
     return false;
@@ -182,22 +200,19 @@ bool PlistCheck::binaryAcceptable(std::string_view bytes) {
     Step& step = path.back();
     if (step.next == step.children.size()) {
       visits[step.index] = Visit::done;
-      const std::uint16_t depth = depthBelow[step.index];
+      const std::uint64_t done = step.index;
       path.pop_back();
-      if (!path.empty()) {
-        auto& parent = depthBelow[path.back().index];
-        parent = std::max<std::uint16_t>(parent, static_cast<std::uint16_t>(depth + 1));
+      if (!path.empty() && !childDone(path.back().index, done)) {
+        return false;
       }
       continue;
     }
     const std::uint64_t child = step.children[step.next++];
-    if (child >= list.objectCount() || visits[child] == Visit::onPath) {
+    if (child >= count || visits[child] == Visit::onPath) {
       return false;
     }
     if (visits[child] == Visit::done) {
-      auto& own = depthBelow[step.index];
-      own = std::max<std::uint16_t>(own, static_cast<std::uint16_t>(depthBelow[child] + 1));
-      if (path.size() + depthBelow[child] > maximumDepth) {
+      if (path.size() + depthBelow[child] > maximumDepth || !childDone(step.index, child)) {
         return false;
       }
       continue;

@@ -4,11 +4,13 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <memory>
 
+#include "desktop/MarkedXml.h"
 #include "desktop/PlistCheck.h"
 
 namespace velmora::desktop {
@@ -16,13 +18,14 @@ namespace velmora::desktop {
 namespace {
 
 using Milliseconds = std::chrono::milliseconds;
+using Nanoseconds = std::chrono::nanoseconds;
 
-// Property-list dates count seconds from the start of 2001 (UTC).
+// Property-list dates count seconds from the start of 2001 (UTC) in a double.
 constexpr std::chrono::sys_days referenceDate{std::chrono::year{2001} / 1 / 1};
-constexpr std::int64_t earliestMilliseconds =
-    static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min()) * 1000;
-constexpr std::int64_t latestMilliseconds =
-    static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) * 1000;
+constexpr long double referenceNanoseconds =
+    std::chrono::duration_cast<Nanoseconds>(referenceDate.time_since_epoch()).count();
+// The nanoseconds since 1970 that PropertyDate can hold, with room to spare.
+constexpr long double nanosecondsHeld = 9.2e18L;
 
 struct PlistDeleter {
   void operator()(void* node) const { plist_free(node); }
@@ -38,14 +41,39 @@ std::string mendedTextOf(std::string_view text) {
   return mended;
 }
 
-std::int64_t millisecondsSinceReference(PropertyDate date) {
-  auto since = std::chrono::round<Milliseconds>(date - referenceDate).count();
-  return std::clamp(static_cast<std::int64_t>(since), earliestMilliseconds, latestMilliseconds);
+// A date as the file holds it. The same function writes every date, so that a date read back
+// can be checked to give the same seconds.
+double secondsSinceReference(PropertyDate date) {
+  const auto nanoseconds = std::chrono::duration_cast<Nanoseconds>(date.time_since_epoch()).count();
+  return static_cast<double>((static_cast<long double>(nanoseconds) - referenceNanoseconds) / 1e9L);
 }
 
-PropertyDate dateAt(std::int64_t milliseconds) {
-  return std::chrono::time_point_cast<PropertyDate::duration>(referenceDate +
-                                                              Milliseconds(milliseconds));
+// The date at `nanoseconds` since 1970 when it gives back exactly `seconds`.
+std::optional<PropertyDate> exactDate(long double nanoseconds, double seconds) {
+  if (!(std::abs(nanoseconds) < nanosecondsHeld)) {
+    return std::nullopt;
+  }
+  const PropertyDate date(std::chrono::duration_cast<PropertyDate::duration>(
+      Nanoseconds(static_cast<std::int64_t>(nanoseconds))));
+  if (std::bit_cast<std::uint64_t>(secondsSinceReference(date)) !=
+      std::bit_cast<std::uint64_t>(seconds)) {
+    return std::nullopt;
+  }
+  return date;
+}
+
+// A date of the file as a value that is written back to the bit: to the millisecond when that
+// gives the same seconds (as every date the program writes does), else to the nanosecond, else
+// kept as the seconds themselves.
+PropertyValue dateValue(double seconds) {
+  const long double precise = static_cast<long double>(seconds);
+  if (auto date = exactDate(std::round(precise * 1e3L) * 1e6L + referenceNanoseconds, seconds)) {
+    return {*date};
+  }
+  if (auto date = exactDate(std::round(precise * 1e9L) + referenceNanoseconds, seconds)) {
+    return {*date};
+  }
+  return {PropertyRawDate{seconds}};
 }
 
 // The value as it comes back from the file.
@@ -64,7 +92,7 @@ PropertyValue normalizedValue(PropertyValue value) {
     return {mendedTextOf(*text)};
   }
   if (auto* date = std::get_if<PropertyDate>(&value.value)) {
-    return {dateAt(millisecondsSinceReference(*date))};
+    return dateValue(secondsSinceReference(std::chrono::round<Milliseconds>(*date)));
   }
   if (auto* array = std::get_if<PropertyArray>(&value.value)) {
     for (auto& element : *array) {
@@ -89,11 +117,53 @@ plist_t dictionaryNode(const PropertyDictionary& dictionary) {
   return node;
 }
 
-plist_t dateNode(PropertyDate date) {
-  std::int64_t milliseconds = millisecondsSinceReference(date);
-  // Seconds and microseconds with the same sign, so that their sum is the date.
-  return plist_new_date(static_cast<std::int32_t>(milliseconds / 1000),
-                        static_cast<std::int32_t>(milliseconds % 1000 * 1000));
+std::string bigEndian(std::uint64_t number, int width) {
+  std::string bytes;
+  for (int shift = (width - 1) * 8; shift >= 0; shift -= 8) {
+    bytes += static_cast<char>(number >> shift & 0xFF);
+  }
+  return bytes;
+}
+
+// libplist keeps a date's seconds in a double and remembers that an integer was written in sixteen
+// bytes, but it makes dates from 32-bit seconds and integers of eight bytes only, and gives them
+// back the same way. Such nodes are made from, and read as, their own binary form.
+//
+// The node of the one object given as it stands in the binary form.
+plist_t nodeFromObject(const std::string& object) {
+  std::string list = "bplist00" + object + '\x08';  // the object, then its offset
+  list += std::string(6, '\0') + "\x01\x01";        // offsets and references one byte wide
+  list += bigEndian(1, 8) + bigEndian(0, 8) + bigEndian(8 + object.size(), 8);
+  plist_t node = nullptr;
+  plist_from_bin(list.data(), static_cast<std::uint32_t>(list.size()), &node);
+  return node;
+}
+
+// The node's own object in the binary form: its marker and what follows.
+std::string objectOf(plist_t node) {
+  char* bytes = nullptr;
+  std::uint32_t size = 0;
+  plist_to_bin(node, &bytes, &size);
+  constexpr std::uint32_t header = 8;
+  constexpr std::uint32_t trailer = 32;
+  std::string object;
+  if (bytes && size > header + trailer) {
+    object.assign(bytes + header, size - header - trailer);
+  }
+  plist_to_bin_free(bytes);
+  return object;
+}
+
+std::uint64_t numberIn(std::string_view bytes) {
+  std::uint64_t number = 0;
+  for (char c : bytes) {
+    number = number << 8 | static_cast<std::uint8_t>(c);
+  }
+  return number;
+}
+
+plist_t dateNode(double seconds) {
+  return nodeFromObject("\x33" + bigEndian(std::bit_cast<std::uint64_t>(seconds), 8));
 }
 
 plist_t nodeOf(const PropertyValue& value) {
@@ -102,9 +172,13 @@ plist_t nodeOf(const PropertyValue& value) {
     plist_t operator()(std::int64_t number) const {
       return plist_new_uint(static_cast<std::uint64_t>(number));  // stored as 64 signed bits
     }
+    plist_t operator()(PropertyUnsigned number) const {
+      return nodeFromObject("\x14" + bigEndian(0, 8) + bigEndian(number.value, 8));
+    }
     plist_t operator()(double number) const { return plist_new_real(number); }
     plist_t operator()(const std::string& text) const { return plist_new_string(text.c_str()); }
-    plist_t operator()(PropertyDate date) const { return dateNode(date); }
+    plist_t operator()(PropertyDate date) const { return dateNode(secondsSinceReference(date)); }
+    plist_t operator()(PropertyRawDate date) const { return dateNode(date.secondsSince2001); }
     plist_t operator()(const PropertyData& data) const {
       return plist_new_data(reinterpret_cast<const char*>(data.data()), data.size());
     }
@@ -156,16 +230,24 @@ PropertyArray arrayOf(plist_t node) {
   return array;
 }
 
-PropertyDate dateOf(plist_t node) {
-  std::int32_t seconds = 0;
-  std::int32_t microseconds = 0;
-  plist_get_date_val(node, &seconds, &microseconds);
-  // The library gives whole seconds rounded toward zero and the size of the fraction, which it
-  // may leave a microsecond short; dates are written to the millisecond, so round to that.
-  double total = static_cast<double>(std::abs(static_cast<std::int64_t>(seconds))) * 1e6 +
-                 std::abs(microseconds);
-  auto milliseconds = static_cast<std::int64_t>(std::llround(total / 1000.0));
-  return dateAt(seconds < 0 ? -milliseconds : milliseconds);
+// An integer above the largest std::int64_t is unsigned when it was written in sixteen bytes, and
+// negative when in eight.
+PropertyValue integerOf(plist_t node) {
+  std::uint64_t number = 0;
+  plist_get_uint_val(node, &number);
+  if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) &&
+      objectOf(node).starts_with('\x14')) {
+    return {PropertyUnsigned{number}};
+  }
+  return {static_cast<std::int64_t>(number)};
+}
+
+std::optional<PropertyValue> dateOf(plist_t node) {
+  const std::string object = objectOf(node);
+  if (object.size() < 9 || object[0] != '\x33') {
+    return std::nullopt;
+  }
+  return dateValue(std::bit_cast<double>(numberIn(std::string_view(object).substr(1, 8))));
 }
 
 std::optional<PropertyValue> valueOf(plist_t node) {
@@ -175,11 +257,8 @@ std::optional<PropertyValue> valueOf(plist_t node) {
       plist_get_bool_val(node, &truth);
       return PropertyValue{truth != 0};
     }
-    case PLIST_UINT: {
-      std::uint64_t number = 0;
-      plist_get_uint_val(node, &number);
-      return PropertyValue{static_cast<std::int64_t>(number)};
-    }
+    case PLIST_UINT:
+      return integerOf(node);
     case PLIST_REAL: {
       double number = 0;
       plist_get_real_val(node, &number);
@@ -191,7 +270,7 @@ std::optional<PropertyValue> valueOf(plist_t node) {
       return PropertyValue{mendedTextOf(std::string_view(text ? text : "", text ? length : 0))};
     }
     case PLIST_DATE:
-      return PropertyValue{dateOf(node)};
+      return dateOf(node);
     case PLIST_DATA: {
       std::uint64_t length = 0;
       const auto* bytes = reinterpret_cast<const std::uint8_t*>(plist_get_data_ptr(node, &length));
@@ -224,6 +303,12 @@ bool withinDepth(const PropertyValue& value, std::size_t levelsLeft) {
 }  // namespace
 
 std::optional<PropertyValue> PlistCodec::read(std::string_view bytes) {
+  std::string converted;
+  const auto text = MarkedXml::forLibplist(bytes, converted);
+  if (!text) {
+    return std::nullopt;
+  }
+  bytes = *text;
   if (bytes.size() > std::numeric_limits<std::uint32_t>::max() || !PlistCheck::acceptable(bytes)) {
     return std::nullopt;
   }

@@ -8,13 +8,17 @@
 
 namespace velmora::desktop {
 
-// Property lists to our values and back, through libplist. Reading takes the binary or the text
-// form and never hands libplist what it cannot take (PlistCheck); kinds of value that we do not
-// keep are left out. Writing makes the binary form.
+// Property lists to our values and back, through libplist. Reading takes the binary or the XML
+// form (in UTF-8, or in UTF-16 or UTF-32 with its byte-order mark: MarkedXml) and never hands
+// libplist what it cannot take (PlistCheck); kinds of value that we do not keep are left out.
+// Writing makes the binary form.
 //
-// Values come back as a relaunch reads them (normalized): dates to the millisecond, clamped to the
-// years 1933 to 2069 that the binary date field can hold; texts as valid UTF-8 (an ill-formed
-// sequence becomes U+FFFD) ending before any NUL character.
+// Integers above the largest std::int64_t and dates that PropertyDate cannot hold exactly are read
+// as PropertyUnsigned and PropertyRawDate, and every number and date is written back as it was
+// read: unsigned integers in sixteen bytes, dates to the bit.
+//
+// Values come back as a relaunch reads them (normalized): dates to the millisecond; texts as valid
+// UTF-8 (an ill-formed sequence becomes U+FFFD) ending before any NUL character.
 class PlistCodec {
  public:
   static std::optional<PropertyValue> read(std::string_view bytes);

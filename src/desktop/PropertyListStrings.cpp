@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "desktop/FlatPlistStrings.h"
+#include "desktop/MarkedXml.h"
 #include "desktop/PlistCheck.h"
 #include "desktop/TextStrings.h"
 
@@ -26,6 +27,9 @@ struct FreeDeleter {
 constexpr std::string_view binaryMagic = "bplist00";
 
 bool looksLikeXml(std::string_view bytes) {
+  if (MarkedXml::startsXml(bytes)) {
+    return true;
+  }
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
     bytes.remove_prefix(3);
   }
@@ -86,9 +90,12 @@ std::optional<StringTable> readBinaryStrings(std::string_view bytes) {
 }
 
 std::optional<StringTable> readXmlStrings(std::string_view bytes) {
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-    bytes.remove_prefix(3);
+  std::string converted;
+  const auto text = MarkedXml::forLibplist(bytes, converted);
+  if (!text) {
+    return std::nullopt;
   }
+  bytes = *text;
   if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max() ||
       !PlistCheck::acceptable(bytes)) {
     return std::nullopt;

@@ -19,7 +19,8 @@ bool readStringsInto(FlatStringTable& table);
 
 // The binary form alone ("bplist00"), through libplist.
 std::optional<StringTable> readBinaryStrings(std::string_view bytes);
-// The XML form alone, through libplist; a UTF-8 byte-order mark is allowed.
+// The XML form alone, through libplist: in UTF-8 with or without its byte-order mark, or in UTF-16
+// or UTF-32 with theirs, which decides the encoding whatever the declaration says.
 std::optional<StringTable> readXmlStrings(std::string_view bytes);
 
 }  // namespace velmora::desktop

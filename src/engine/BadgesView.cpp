@@ -38,6 +38,9 @@ double imageMargin(const Shadow& shadow, double devicePixel) {
   return std::ceil(blur + offset) + 1;
 }
 
+// More images than this are dropped at the next show: they are drawn again when needed.
+constexpr std::size_t kKeptImages = 2048;
+
 // What makes two badges' images equal once look, measures and scale are the same.
 std::string imageKey(const BadgesView::Badge& badge, bool matches, std::string_view typed) {
   std::string key = badge.keys;
@@ -63,9 +66,16 @@ void BadgesView::show(const std::vector<std::string>& keys, std::string_view typ
     textWidths_.clear();
   }
   badges_.clear();
+  imageOfBadge_.clear();
+  if (images_.size() > kKeptImages) {
+    images_.clear();
+  }
   const std::size_t count = std::min(keys.size(), controls.size());
   for (std::size_t i = 0; i < count; ++i) {
     badges_.push_back({keys[i], badgeFrame(keys[i], controls[i], controls)});
+    const Badge& badge = badges_.back();
+    imageOfBadge_.push_back(
+        images_.try_emplace(imageKey(badge, badge.keys.starts_with(typed_), typed_)).first);
   }
   setNeedsDisplay();
 }
@@ -118,13 +128,16 @@ void BadgesView::draw(GraphicsContext& context) {
 
   const ImagesDrawnFor now{appearance, measures_, devicePixel};
   if (imagesDrawnFor_ != now) {
-    images_.clear();
+    for (auto& [key, image] : images_) {
+      image.reset();
+    }
     imagesDrawnFor_ = now;
   }
-  for (const Badge& badge : badges_) {
+  for (std::size_t i = 0; i < badges_.size(); ++i) {
+    const Badge& badge = badges_[i];
     const Rect area = badge.frame.insetBy(-margin, -margin);
     if (drawsFromImages_) {
-      const GraphicsLayer& image = imageOf(context, badge, look, lineWidth, devicePixel, margin);
+      const GraphicsLayer& image = imageOf(context, i, look, lineWidth, devicePixel, margin);
       context.drawLayer(image, {area.minX(), area.minY()});
       painted_.push_back(image.paintedBounds().offsetBy(area.minX(), area.minY()));
     } else {
@@ -134,20 +147,20 @@ void BadgesView::draw(GraphicsContext& context) {
   }
 }
 
-const GraphicsLayer& BadgesView::imageOf(GraphicsContext& context, const Badge& badge,
+const GraphicsLayer& BadgesView::imageOf(GraphicsContext& context, std::size_t badge,
                                          const Look& look, double lineWidth, double devicePixel,
                                          double margin) {
-  std::string key = imageKey(badge, badge.keys.starts_with(typed_), typed_);
-  const auto drawn = images_.find(key);
-  if (drawn != images_.end()) {
-    return *drawn->second;
+  std::unique_ptr<GraphicsLayer>& image = imageOfBadge_[badge]->second;
+  if (image) {
+    return *image;
   }
-  const Rect area = badge.frame.insetBy(-margin, -margin);
-  std::unique_ptr<GraphicsLayer> image = context.makeLayer(area.size);
+  const Badge& shown = badges_[badge];
+  const Rect area = shown.frame.insetBy(-margin, -margin);
+  image = context.makeLayer(area.size);
   // The badge keeps its coordinates, so that its text lands on the same fraction of a pixel.
   image->context().translateBy(-area.minX(), -area.minY());
-  drawBadge(image->context(), badge, look, lineWidth, devicePixel);
-  return *images_.emplace(std::move(key), std::move(image)).first->second;
+  drawBadge(image->context(), shown, look, lineWidth, devicePixel);
+  return *image;
 }
 
 void BadgesView::drawBadge(GraphicsContext& context, const Badge& badge, const Look& look,

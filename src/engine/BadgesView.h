@@ -66,8 +66,10 @@ class BadgesView final : public View {
   double textWidth(const std::string& keys) const;
   void drawBadge(GraphicsContext& context, const Badge& badge, const Look& look, double lineWidth,
                  double devicePixel) const;
+  using Images = std::map<std::string, std::unique_ptr<GraphicsLayer>, std::less<>>;
+
   // The badge's image, drawn now when no earlier frame drew the same badge.
-  const GraphicsLayer& imageOf(GraphicsContext& context, const Badge& badge, const Look& look,
+  const GraphicsLayer& imageOf(GraphicsContext& context, std::size_t badge, const Look& look,
                                double lineWidth, double devicePixel, double margin);
 
   const Fonts& fonts_;
@@ -79,7 +81,10 @@ class BadgesView final : public View {
   // The text widths at the current measures, by keys.
   mutable std::map<std::string, double, std::less<>> textWidths_;
   std::optional<ImagesDrawnFor> imagesDrawnFor_;
-  std::map<std::string, std::unique_ptr<GraphicsLayer>, std::less<>> images_;
+  // Images by what makes two badges look alike; an entry without an image is drawn at the next
+  // frame. Each badge's entry is found once, when the badges are shown.
+  Images images_;
+  std::vector<Images::iterator> imageOfBadge_;
   std::vector<Rect> painted_;
 };
 

@@ -309,17 +309,17 @@ NameMap names(const std::vector<std::string>& languages, const std::filesystem::
 void read(ProcessId pid, const Element& application, const std::set<std::string>* wanted,
           std::string_view appName, const Sources& sources) {
   State& s = state();
-  if (pid == s.readFor) {
-    return;
-  }
   const auto running = sources.workspace.runningApplication(pid);
   if (!running || !running->bundleFolder) {
     return;
   }
+  // A process number may come back with a relaunch: only the same launch keeps its map.
   if (const auto found = s.known.find(pid);
       found != s.known.end() && found->second.started == running->launchDate) {
-    s.british = found->second.names;
-    s.readFor = pid;
+    if (pid != s.readFor) {
+      s.british = found->second.names;
+      s.readFor = pid;
+    }
     return;
   }
   const std::vector<Element> tabs = Ribbon{application}.tabs();
@@ -328,6 +328,9 @@ void read(ProcessId pid, const Element& application, const std::set<std::string>
   }
   const auto titles = firstTwoTitles(tabs);
   if (s.unrecognised == std::vector<std::string>{titles.first, titles.second}) {
+    // Still no language for these titles; another process's map must not stay in force.
+    s.british.clear();
+    s.readFor = 0;
     return;
   }
   s.british.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -17,10 +18,28 @@ using PropertyDictionary = std::map<std::string, PropertyValue>;
 using PropertyDate = std::chrono::system_clock::time_point;
 using PropertyData = std::vector<std::uint8_t>;
 
-// One value of a property list: what the user defaults can hold.
+// An integer above the largest std::int64_t, up to 2^64 - 1: property lists hold these as unsigned.
+struct PropertyUnsigned {
+  std::uint64_t value = 0;
+  bool operator==(const PropertyUnsigned&) const = default;
+};
+
+// A date that PropertyDate cannot hold to the bit (before 1678, after 2261, or finer than its
+// nanoseconds): the seconds since 2001-01-01 UTC as a property list holds them, so that it is
+// written back as it was read. Equal when the bits are.
+struct PropertyRawDate {
+  double secondsSince2001 = 0;
+  bool operator==(const PropertyRawDate& other) const {
+    return std::bit_cast<std::uint64_t>(secondsSince2001) ==
+           std::bit_cast<std::uint64_t>(other.secondsSince2001);
+  }
+};
+
+// One value of a property list: what the user defaults can hold. The program itself never makes
+// the last two kinds; they come from files and are kept to be written back unchanged.
 struct PropertyValue {
   std::variant<bool, std::int64_t, double, std::string, PropertyDate, PropertyData, PropertyArray,
-               PropertyDictionary>
+               PropertyDictionary, PropertyUnsigned, PropertyRawDate>
       value;
 
   bool operator==(const PropertyValue&) const = default;

@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "support/BinaryPlist.h"
 #include "support/NulKeyPlist.h"
 #include "support/TemporaryFolder.h"
 
@@ -37,6 +38,19 @@ TEST(PlistBundleLoader, AnInfoPlistThatLibplistCannotTakeReadsAsNothing) {
     deep += "<array>";
   }
   EXPECT_EQ(desktop::readPropertyListDictionary(deep), std::nullopt);
+}
+
+// A binary Info.plist that names one object from many places, whose tree would be far larger than
+// the file, reads as no dictionary, and one that shares within the bound reads whole.
+TEST(PlistBundleLoader, AnInfoPlistWhoseTreeWouldBeHugeReadsAsNothing) {
+  for (const std::string& huge :
+       {testing::arraysSharedOver(14, 5), testing::arraysSharedOver(14, 12),
+        testing::textNamedOver(20'000, 4'000)}) {
+    EXPECT_FALSE(desktop::readPropertyListDictionary(huge).has_value()) << huge.size() << " bytes";
+  }
+  const auto shared = desktop::readPropertyListDictionary(testing::textNamedOver(1'000, 100));
+  ASSERT_TRUE(shared.has_value());
+  EXPECT_EQ(std::get<PropertyArray>(shared->at("k").value).size(), 1'000u);
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <bit>
 #include <csignal>
 #include <fstream>
 #include <functional>
 #include <iterator>
 
+#include "support/BinaryPlist.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TemporaryFolder.h"
 
@@ -18,6 +20,8 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+using testing::binaryList;
+using testing::reference;
 
 std::string contentsOf(const fs::path& file) {
   std::ifstream stream(file, std::ios::binary);
@@ -400,34 +404,6 @@ TEST_F(PlistDefaultsTest, AValueTooDeepToReadBackIsNotKept) {
   EXPECT_EQ(reopened().boolean("other"), true) << "the file stays readable";
 }
 
-// Binary property lists built by hand: objects with four-byte references, the first at the top.
-std::string binaryList(const std::vector<std::string>& objects) {
-  auto bigEndian = [](std::uint64_t number, int width) {
-    std::string bytes;
-    for (int shift = (width - 1) * 8; shift >= 0; shift -= 8) {
-      bytes += static_cast<char>(number >> shift & 0xFF);
-    }
-    return bytes;
-  };
-  std::string list = "bplist00";
-  std::vector<std::size_t> offsets;
-  for (const auto& object : objects) {
-    offsets.push_back(list.size());
-    list += object;
-  }
-  const std::size_t table = list.size();
-  for (auto offset : offsets) {
-    list += bigEndian(offset, 4);
-  }
-  list += std::string(6, '\0') + '\x04' + '\x04';
-  return list + bigEndian(objects.size(), 8) + bigEndian(0, 8) + bigEndian(table, 8);
-}
-
-std::string reference(std::uint32_t index) {
-  return {static_cast<char>(index >> 24), static_cast<char>(index >> 16 & 0xFF),
-          static_cast<char>(index >> 8 & 0xFF), static_cast<char>(index & 0xFF)};
-}
-
 // A dictionary holding arrays nested `depth` deep under the key "k".
 std::string deeplyNestedBinary(std::uint32_t depth) {
   std::vector<std::string> objects{"\xD1" + reference(1) + reference(2), "\x51k"};
@@ -469,6 +445,10 @@ const BrokenFile brokenFiles[] = {
     {"ArrayHoldingItself",
      binaryList({"\xD1" + reference(1) + reference(2), "\x51k", "\xA1" + reference(2)})},
     {"ReferenceOutsideTheFile", binaryList({"\xD1" + reference(1) + reference(9), "\x51k"})},
+    // One object named from many places, whose tree would be far larger than the file.
+    {"ArraysSharedFourteenFold", testing::arraysSharedOver(14, 5)},
+    {"ArraysSharedFourteenFoldDeeper", testing::arraysSharedOver(14, 12)},
+    {"TextNamedManyTimes", testing::textNamedOver(20'000, 4'000)},
 };
 
 class PlistDefaultsBroken : public PlistDefaultsTest,
@@ -498,6 +478,153 @@ TEST_F(PlistDefaultsTest, ReadsNestingUpToTheBound) {
     EXPECT_EQ(depth, 100);
   }
 }
+
+// The platform's own writer names an equal value once, from every place it stands: sharing within
+// the bound reads whole.
+TEST_F(PlistDefaultsTest, ReadsObjectsSharedWithinTheBound) {
+  std::ofstream(file(), std::ios::binary) << testing::arraysSharedOver(3, 4);
+  auto shared = reopened().array("k");
+  ASSERT_TRUE(shared.has_value());
+  std::function<int(const PropertyArray&)> leaves = [&](const PropertyArray& array) {
+    int count = array.empty() ? 1 : 0;
+    for (const auto& element : array) {
+      count += leaves(std::get<PropertyArray>(element.value));
+    }
+    return count;
+  };
+  EXPECT_EQ(leaves(*shared), 81);
+
+  std::ofstream(file(), std::ios::binary) << testing::textNamedOver(1'000, 100);
+  const auto texts = reopened().array("k");
+  ASSERT_TRUE(texts.has_value());
+  EXPECT_EQ(texts->size(), 1'000u);
+  EXPECT_EQ(texts->back(), PropertyValue{std::string(100, 'x')});
+}
+
+// Numbers and dates as other programs write them into the settings file, under "k", beside
+// "other": each is written back exactly as it stood, in the binary form, when the program writes
+// the file again for a change of its own.
+struct ForeignValue {
+  const char* name;
+  friend void PrintTo(const ForeignValue& shown, std::ostream* out) { *out << shown.name; }
+  std::string file;        // the settings file as another program left it
+  std::string written;     // the object that the program's next write must hold for "k"
+  PropertyValue expected;  // what the program reads under "k"
+};
+
+std::string binaryWith(const std::string& object) {
+  return binaryList({"\xD1" + reference(1) + reference(2), "\x51k", object});
+}
+
+std::string xmlWith(const std::string& element) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>k</key>" +
+         element + "</dict></plist>";
+}
+
+std::string sixteenByteInteger(std::uint64_t low) {
+  return "\x14" + testing::bigEndian(0, 8) + testing::bigEndian(low, 8);
+}
+
+std::string dateObject(double secondsSince2001) {
+  return "\x33" + testing::bigEndian(std::bit_cast<std::uint64_t>(secondsSince2001), 8);
+}
+
+PropertyDate dateOn(std::chrono::sys_days day) {
+  return PropertyDate(day.time_since_epoch());
+}
+
+constexpr std::uint64_t largestUnsigned = std::numeric_limits<std::uint64_t>::max();
+constexpr std::uint64_t twoToThe63 = std::uint64_t{1} << 63;
+// Seconds from 2001-01-01 to the dates below.
+constexpr double year1900 = -3'187'296'000.0;
+constexpr double year2100 = 3'124'137'600.0;
+constexpr double year4001 = 63'113'904'000.0;             // the platform's distant future
+constexpr double year0001 = -63'114'076'800.0;            // and distant past
+constexpr double beforeThirtyTwoBits = -2'147'483'649.0;  // a second before 1932-12-13T20:45:52Z
+constexpr double finerThanAMillisecond = 755'123'456.789012;  // 755123456.789011955... as a double
+constexpr double finerThanANanosecond = 0.1234567890123;
+
+using std::chrono::year;
+const ForeignValue foreignValues[] = {
+    {"Binary16ByteLargestUnsigned",
+     binaryWith(sixteenByteInteger(largestUnsigned)),
+     sixteenByteInteger(largestUnsigned),
+     {PropertyUnsigned{largestUnsigned}}},
+    {"Binary16ByteTwoToThe63",
+     binaryWith(sixteenByteInteger(twoToThe63)),
+     sixteenByteInteger(twoToThe63),
+     {PropertyUnsigned{twoToThe63}}},
+    {"BinaryMinusOne",
+     binaryWith("\x13" + std::string(8, '\xFF')),
+     "\x13" + std::string(8, '\xFF'),
+     {std::int64_t{-1}}},
+    {"XmlLargestUnsigned",
+     xmlWith("<integer>18446744073709551615</integer>"),
+     sixteenByteInteger(largestUnsigned),
+     {PropertyUnsigned{largestUnsigned}}},
+    {"XmlTwoToThe63",
+     xmlWith("<integer>9223372036854775808</integer>"),
+     sixteenByteInteger(twoToThe63),
+     {PropertyUnsigned{twoToThe63}}},
+    {"XmlMinusOne",
+     xmlWith("<integer>-1</integer>"),
+     "\x13" + std::string(8, '\xFF'),
+     {std::int64_t{-1}}},
+    {"BinaryDate1900",
+     binaryWith(dateObject(year1900)),
+     dateObject(year1900),
+     {dateOn(year{1900} / 1 / 1)}},
+    {"BinaryDate2100",
+     binaryWith(dateObject(year2100)),
+     dateObject(year2100),
+     {dateOn(year{2100} / 1 / 1)}},
+    {"BinaryDistantFuture",
+     binaryWith(dateObject(year4001)),
+     dateObject(year4001),
+     {PropertyRawDate{year4001}}},
+    {"BinaryDistantPast",
+     binaryWith(dateObject(year0001)),
+     dateObject(year0001),
+     {PropertyRawDate{year0001}}},
+    {"BinaryDateBefore32Bits",
+     binaryWith(dateObject(beforeThirtyTwoBits)),
+     dateObject(beforeThirtyTwoBits),
+     {dateOn(year{1932} / 12 / 13) + std::chrono::hours(20) + std::chrono::minutes(45) +
+      std::chrono::seconds(51)}},
+    {"BinaryDateFinerThanAMillisecond",
+     binaryWith(dateObject(finerThanAMillisecond)),
+     dateObject(finerThanAMillisecond),
+     {PropertyDate(std::chrono::sys_days(year{2001} / 1 / 1).time_since_epoch() +
+                   std::chrono::nanoseconds(755'123'456'789'011'955))}},
+    {"BinaryDateFinerThanANanosecond",
+     binaryWith(dateObject(finerThanANanosecond)),
+     dateObject(finerThanANanosecond),
+     {PropertyRawDate{finerThanANanosecond}}},
+    {"XmlDate1900",
+     xmlWith("<date>1900-01-01T00:00:00Z</date>"),
+     dateObject(year1900),
+     {dateOn(year{1900} / 1 / 1)}},
+    {"XmlDistantFuture",
+     xmlWith("<date>4001-01-01T00:00:00Z</date>"),
+     dateObject(year4001),
+     {PropertyRawDate{year4001}}},
+};
+
+class PlistDefaultsForeign : public PlistDefaultsTest,
+                             public ::testing::WithParamInterface<ForeignValue> {};
+
+TEST_P(PlistDefaultsForeign, IsWrittenBackAsItStood) {
+  std::ofstream(file(), std::ios::binary) << GetParam().file;
+  reopened().set("other", {true});
+  const std::string written = contentsOf(file());
+  EXPECT_NE(written.find(GetParam().written), std::string::npos)
+      << ::testing::PrintToString(written);
+  EXPECT_EQ(reopened().object("k"), GetParam().expected);
+  EXPECT_EQ(reopened().boolean("other"), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, PlistDefaultsForeign, ::testing::ValuesIn(foreignValues),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct FolderCase {
   const char* name;

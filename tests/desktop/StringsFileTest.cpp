@@ -13,6 +13,7 @@
 #include "desktop/PropertyListStrings.h"
 #include "desktop/TextStrings.h"
 #include "desktop/sim/ExampleBundle.h"
+#include "support/BinaryPlist.h"
 #include "support/NulKeyPlist.h"
 #include "support/ReferenceTextStrings.h"
 #include "support/TemporaryFolder.h"
@@ -110,6 +111,27 @@ TEST(PropertyListStrings, ReadsXmlAndBinaryDictionariesKeepingOnlyTexts) {
 TEST(PropertyListStrings, ABinaryDictionaryWithANulInAKeyIsUnreadable) {
   const std::string bytes = testing::nulKeyPlist();
   EXPECT_EQ(readStringTable(bytes), std::nullopt);
+}
+
+// A binary file that names one object from many places, whose tree would be far larger than the
+// file, is unreadable to the flat reader and to libplist's alike; sharing within the bound, as the
+// platform's writer shares equal values, reads whole.
+TEST(PropertyListStrings, ABinaryFileWhoseTreeWouldBeHugeIsUnreadable) {
+  const std::string huge[] = {testing::arraysSharedOver(14, 5), testing::arraysSharedOver(14, 12),
+                              testing::textNamedOver(20'000, 4'000),
+                              testing::utf16TextForEveryKey(3'000, 20'000)};
+  for (const std::string& bytes : huge) {
+    EXPECT_FALSE(readStringTable(bytes).has_value()) << bytes.size() << " bytes";
+    EXPECT_FALSE(readBinaryStrings(bytes).has_value()) << bytes.size() << " bytes";
+  }
+  const auto shared = readStringTable(testing::utf16TextForEveryKey(1'000, 20));
+  ASSERT_TRUE(shared.has_value());
+  EXPECT_EQ(shared->size(), 1'000u);
+  std::string twentyAccents;
+  for (int i = 0; i < 20; ++i) {
+    twentyAccents += "é";
+  }
+  EXPECT_EQ(shared->at("k999"), twentyAccents);
 }
 
 enum class Form { text, xml, binary };

@@ -70,14 +70,14 @@ const std::vector<Letters>& levels() {
   return all;
 }
 
-using Case = std::tuple<Appearance, double>;
+using Case = std::tuple<Appearance, double, LetterSize::Case>;
 
 class BadgeImages : public ::testing::TestWithParam<Case> {
  protected:
   std::unique_ptr<desktop::ImageCanvas> render(BadgesView& view, const Letters& letters) {
-    const auto [appearance, scale] = GetParam();
+    const auto [appearance, scale, size] = GetParam();
     view.setAppearance(appearance);
-    view.show(letters.keys, letters.typed, LetterSize::medium, letters.controls);
+    view.show(letters.keys, letters.typed, size, letters.controls);
     auto canvas = std::make_unique<desktop::ImageCanvas>(kScreen, scale, fonts_);
     view.draw(canvas->context());
     return canvas;
@@ -107,11 +107,12 @@ std::string firstDifference(const desktop::ImageCanvas& a, const desktop::ImageC
 }
 
 TEST_P(BadgeImages, CopiesAreThePixelsOfFreshDrawing) {
+  // One view shows every level in turn, as the overlay does, keeping the images of the last.
+  BadgesView copied(fonts_, {0, 0, kScreen.width, kScreen.height});
   for (const Letters& letters : levels()) {
     ASSERT_FALSE(letters.keys.empty()) << letters.name;
     BadgesView fresh(fonts_, {0, 0, kScreen.width, kScreen.height});
     fresh.setDrawsFromImages(false);
-    BadgesView copied(fonts_, {0, 0, kScreen.width, kScreen.height});
     const auto expected = render(fresh, letters);
     // The second frame comes from images the first one drew.
     (void)render(copied, letters);
@@ -124,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(EveryLookScaleAndSize, BadgeImages,
                          ::testing::Combine(::testing::Values(Appearance::light, Appearance::dark,
                                                               Appearance::lightHighContrast,
                                                               Appearance::darkHighContrast),
-                                            ::testing::Values(1.0, 2.0)));
+                                            ::testing::Values(1.0, 2.0),
+                                            ::testing::ValuesIn(LetterSize::allCases)));
 
 // An overlay draws into the same pixels frame after frame: a badge that is gone leaves nothing.
 TEST(BadgeImagesOverTime, ANewFrameClearsWhatTheLastOnePainted) {

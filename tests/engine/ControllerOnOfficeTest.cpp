@@ -20,6 +20,7 @@
 #include "engine/Controller.h"
 #include "support/EventLog.h"
 #include "support/SessionHarness.h"
+#include "support/SlowElement.h"
 
 namespace velmora {
 namespace {
@@ -58,9 +59,13 @@ class LoggedUsage final : public UsageCounting {
 // The example Excel window in front, with Velmora listening. Everything that passes the tap
 // reaches Excel: keys are typed into it, a click closes its menus.
 struct ExcelDesk {
-  ExcelDesk() {
-    auto loaded = desktop::ApplicationFixture::fromJson(
-        desktop::exampleOfficeFixture(OfficeApp::excel), clock);
+  // `slow`: the id of an element that answers every call that many seconds late.
+  explicit ExcelDesk(const std::string& slow = {}, double seconds = 0) {
+    nlohmann::json fixture = desktop::exampleOfficeFixture(OfficeApp::excel);
+    if (!slow.empty() && !testing::slowDown(fixture, slow, seconds)) {
+      ADD_FAILURE() << "no element " << slow;
+    }
+    auto loaded = desktop::ApplicationFixture::fromJson(fixture, clock);
     excel = loaded.application;
     if (!excel) {
       ADD_FAILURE() << loaded.error;
@@ -148,6 +153,61 @@ TEST(ControllerOnOffice, ATapWhileExcelIsNotAnsweringLeavesTheKeyboardWorking) {
   ASSERT_FALSE(desk.log.events().empty());
   EXPECT_EQ(desk.log.events().back(), "show 22 badges");
 }
+
+// The keyboard's element answers later than the tap's 0.2 s check: the check gives up after its
+// time-out, takes the keyboard to be outside text, and the key does what it does in the sheet.
+struct SlowFocusCase {
+  std::string name;
+  Modifier held;
+  std::string key;
+  bool starts;               // a sequence starts
+  std::string reachesExcel;  // the key as Excel receives it; empty: swallowed
+};
+
+std::ostream& operator<<(std::ostream& out, const SlowFocusCase& c) {
+  return out << c.name;
+}
+
+class SlowFocus : public ::testing::TestWithParam<SlowFocusCase> {};
+
+TEST_P(SlowFocus, TheTapsCheckWaitsNoLongerThanItsTimeOut) {
+  const SlowFocusCase& c = GetParam();
+  ExcelDesk desk("content", 2.5);
+  ASSERT_TRUE(desk.excel);
+  desk.excel->resetCalls();
+
+  const auto before = desk.clock.now();
+  desk.input.press(c.held);
+  ASSERT_TRUE(desk.input.type(c.key));
+  desk.input.release(c.held);
+  EXPECT_LE(desk.clock.now() - before, 200ms) << "the tap's callback waited on Excel";
+  EXPECT_LE(desk.excel->longestWait(), 200ms);
+  EXPECT_EQ(desk.input.installedTaps(), 1u);
+  EXPECT_EQ(desk.controller.isActive(), c.starts);
+
+  std::vector<std::string> reached;
+  for (const InputEvent& event : desk.input.receivedBy(desk.excel->process().pid)) {
+    if (event.type == EventType::keyDown) {
+      reached.push_back(desktop::describe(event));
+    }
+  }
+  EXPECT_EQ(reached, c.reachesExcel.empty() ? std::vector<std::string>{}
+                                            : std::vector<std::string>{c.reachesExcel});
+
+  desk.settle();
+  EXPECT_LE(desk.excel->longestWait(), 2s) << "a session call waited past its time-out";
+  if (c.starts) {
+    EXPECT_THAT(desk.log.events(), Contains(::testing::StartsWith("show")))
+        << "the sequence letters the Home tab";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExampleExcel, SlowFocus,
+    ::testing::Values(SlowFocusCase{"OptionWithALetterStarts", Modifier::option, "h", true, ""},
+                      SlowFocusCase{"ControlUBecomesCommandU", Modifier::control, "u", false,
+                                    "command+u"}),
+    [](const auto& param) { return param.param.name; });
 
 // A click ends the sequence without closing its menus (the click closed them), and the next keys
 // are Excel's. Escape afterwards gives the keyboard back to the sheet.

@@ -386,6 +386,46 @@ TEST_F(NamesDesk, EachLaunchIsReadOnceAcrossSwitchesAndAgainAfterARelaunch) {
   EXPECT_GT(read(202, OfficeApp::word), 0);
 }
 
+// The map in force belongs to the process it serves: an Excel whose titles are remembered as
+// unrecognised gets no other application's map after a switch.
+TEST_F(NamesDesk, UnrecognisedTitlesLeaveNoOtherProcessesMapInForce) {
+  launch(201, OfficeApp::excel, 1, {"Start", "Einfügen"});
+  launch(205, OfficeApp::excel, 1, {"Inicio", "Insertar"});  // Spanish: not in the bundle
+  EXPECT_GT(read(201, OfficeApp::excel), 0);
+  read(205, OfficeApp::excel);
+  ASSERT_EQ(ExcelNames::unrecognised(), (Names{"Inicio", "Insertar"}));
+  EXPECT_EQ(read(201, OfficeApp::excel), 0);  // the German map, from the cache
+  ASSERT_EQ(ExcelNames::names("Fett"), Names{"Bold"});
+
+  EXPECT_EQ(read(205, OfficeApp::excel), 0);  // the same titles: no new attempt
+  EXPECT_EQ(ExcelNames::readFor(), 0);
+  EXPECT_TRUE(ExcelNames::british().empty());
+  EXPECT_EQ(ExcelNames::names("Fett"), std::nullopt);
+
+  EXPECT_EQ(read(201, OfficeApp::excel), 0);  // and back: German again, from the cache
+  EXPECT_EQ(ExcelNames::readFor(), 201);
+  EXPECT_EQ(ExcelNames::names("Fett"), Names{"Bold"});
+}
+
+// A relaunch keeps the process number now and then; its ribbon is read again all the same.
+TEST_F(NamesDesk, ARelaunchUnderTheSameProcessIsReadAgain) {
+  launch(201, OfficeApp::excel, 1, {"Start", "Einfügen"});
+  EXPECT_GT(read(201, OfficeApp::excel), 0);
+  ASSERT_EQ(ExcelNames::readFor(), 201);
+
+  launch(201, OfficeApp::excel, 2, {"Start", "Invoegen"});  // relaunched in Dutch, no switch
+  EXPECT_GT(read(201, OfficeApp::excel), 0);
+  EXPECT_EQ(ExcelNames::readFor(), 201);
+  EXPECT_EQ(ExcelNames::names("Vet"), Names{"Bold"});
+  EXPECT_EQ(ExcelNames::names("Fett"), std::nullopt);
+  EXPECT_EQ(read(201, OfficeApp::excel), 0);  // that launch is in force now
+
+  launch(201, OfficeApp::excel, 3, {"Inicio", "Insertar"});  // and again, in Spanish
+  read(201, OfficeApp::excel);
+  EXPECT_EQ(ExcelNames::readFor(), 0);
+  EXPECT_TRUE(ExcelNames::british().empty());
+}
+
 TEST_F(NamesDesk, WordWantsOnlyItsTabsNames) {
   launch(202, OfficeApp::word, 1, {"Start", "Einfügen"});
   read(202, OfficeApp::word);

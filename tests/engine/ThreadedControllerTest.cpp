@@ -107,5 +107,20 @@ TEST(ThreadedController, ATapWhileExcelDoesNotAnswerHoldsUpNothingButTheSession)
   EXPECT_EQ(desk.log, (Texts{"started", "count tap", "show " + firstLevel}));
 }
 
+// In real time too, a dialog in front that answers later than the session's time-out is not
+// seen: its calls fail once the time-out has passed, and the ribbon is lettered instead.
+TEST(ThreadedController, ADialogAnsweringPastTheTimeOutIsNotSeen) {
+  ThreadedDeskOptions options;
+  options.window.dialogInFront = "Format Cells";
+  options.slowElements = {{"dialog in front", 2.5}};
+  options.officeHurry = 100;  // each of Excel's 2 s time-outs passes in 20 ms
+  ThreadedDesk desk(options);
+  desk.tapOption();
+  desk.settle();
+
+  EXPECT_EQ(desk.badgesShown(), firstLevel);
+  EXPECT_LE(desk.office().longestWait(), 2s) << "a call waited past its time-out";
+}
+
 }  // namespace
 }  // namespace velmora

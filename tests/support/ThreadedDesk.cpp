@@ -6,6 +6,7 @@
 #include "engine/BadgeOverlay.h"
 #include "engine/ExcelNames.h"
 #include "engine/UsageCounting.h"
+#include "support/SlowElement.h"
 
 namespace velmora::testing {
 
@@ -66,9 +67,11 @@ ThreadedDesk::ThreadedDesk(ThreadedDeskOptions options)
     : officeClock_(std::make_unique<HurriedClock>(options.officeHurry)),
       overlay_(std::make_unique<LoggingOverlay>(*this)),
       usage_(std::make_unique<LoggingUsage>(log)) {
-  office_ = desktop::ApplicationFixture::fromJson(
-                desktop::exampleOfficeFixture(options.app, options.window), *officeClock_)
-                .application;
+  nlohmann::json fixture = desktop::exampleOfficeFixture(options.app, options.window);
+  for (const auto& [id, seconds] : options.slowElements) {
+    slowDown(fixture, id, seconds);
+  }
+  office_ = desktop::ApplicationFixture::fromJson(fixture, *officeClock_).application;
   accessibility_.add(office_);
   localizations_.setPreferredLanguages(options.preferredLanguages);
   RunningApplication process = office_->process();

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ struct ThreadedDeskOptions {
   // faster than real time, so that an Office that does not answer costs a test little. The
   // engine's waits stay real.
   int officeHurry = 1;
+  // Elements of the window, by id, that answer every call that many seconds late.
+  std::map<std::string, double> slowElements;
 };
 
 // A listening controller over an example Office window, on the threads the application runs on:

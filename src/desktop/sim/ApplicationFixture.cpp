@@ -97,7 +97,9 @@ SimulatedValue valueOf(const json& value, const std::string& where) {
 class Loader {
  public:
   SimulatedTree load(const json& fixture) {
-    requireKeys(fixture, {"pid", "bundleIdentifier", "name", "children", "offscreen", "open"},
+    requireKeys(fixture,
+                {"pid", "bundleIdentifier", "name", "children", "offscreen", "open", "callDelay",
+                 "callDelayByRole"},
                 "fixture");
     for (const auto& [place, onScreen] :
          {std::pair{"children", true}, std::pair{"offscreen", false}}) {
@@ -467,13 +469,32 @@ RunningApplication processOf(const json& fixture) {
   return process;
 }
 
+// How slowly the whole application, and every element of a role, answers.
+void setCallDelays(const json& fixture, SimulatedApplication& application) {
+  if (fixture.contains("callDelay")) {
+    application.setCallDelay(duration(fixture["callDelay"], "callDelay"));
+  }
+  if (fixture.contains("callDelayByRole")) {
+    const json& byRole = fixture["callDelayByRole"];
+    if (!byRole.is_object()) {
+      throw FixtureError("callDelayByRole: not an object");
+    }
+    for (const auto& [role, seconds] : byRole.items()) {
+      application.setCallDelay(role, duration(seconds, "callDelayByRole." + role));
+    }
+  }
+}
+
 }  // namespace
 
 LoadedApplication ApplicationFixture::fromJson(const json& fixture, Clock& clock) {
   try {
     RunningApplication process = processOf(fixture);
     SimulatedTree tree = Loader().load(fixture);
-    return {std::make_shared<SimulatedApplication>(std::move(process), std::move(tree), clock), {}};
+    auto application =
+        std::make_shared<SimulatedApplication>(std::move(process), std::move(tree), clock);
+    setCallDelays(fixture, *application);
+    return {std::move(application), {}};
   } catch (const FixtureError& error) {
     return {nullptr, error.what()};
   } catch (const json::exception& error) {

@@ -122,17 +122,24 @@ SimulatedApplication::Cost SimulatedApplication::arrive(const SimulatedElement& 
   return {delay, answering_ && !silent};
 }
 
-bool SimulatedApplication::answers(const Cost& cost, Seconds timeout) {
+SimulatedApplication::Answer SimulatedApplication::answers(const Cost& cost, Seconds timeout) {
   // The waits are taken without the lock: other threads' calls go on meanwhile, as they do
-  // against a real process.
-  if (!cost.answering) {
-    clock_.sleep(std::chrono::duration_cast<std::chrono::nanoseconds>(timeout));
-    return false;
+  // against a real process. No caller waits longer than its time-out.
+  const auto limit = std::chrono::duration_cast<std::chrono::nanoseconds>(timeout);
+  const Answer answer = !cost.answering      ? Answer::never
+                        : cost.delay > limit ? Answer::late
+                                             : Answer::inTime;
+  const auto waited = answer == Answer::inTime ? cost.delay : limit;
+  if (waited > std::chrono::nanoseconds::zero()) {
+    clock_.sleep(waited);
   }
-  if (cost.delay > std::chrono::nanoseconds::zero()) {
-    clock_.sleep(cost.delay);
-  }
-  return true;
+  noteWait(waited);
+  return answer;
+}
+
+void SimulatedApplication::noteWait(std::chrono::nanoseconds waited) {
+  std::lock_guard lock(mutex_);
+  longestWait_ = std::max(longestWait_, waited);
 }
 
 // The calls -----------------------------------------------------------------------------------
@@ -145,7 +152,7 @@ AccessibilityResult<AttributeValue> SimulatedApplication::copyAttribute(Simulate
     ++calls_.readsByAttribute[std::string(attribute)];
     noteRead(element, attribute);
   });
-  if (!answers(cost, timeout)) {
+  if (answers(cost, timeout) != Answer::inTime) {
     return AccessibilityError::cannotComplete;
   }
   AccessibilityResult<NodeValue> result = AccessibilityError::failure;
@@ -179,7 +186,7 @@ SimulatedApplication::copyAttributes(SimulatedElement& element, std::uint64_t ge
   }
   std::vector<AccessibilityResult<AttributeValue>> answers;
   answers.reserve(attributes.size());
-  if (!this->answers(cost, timeout)) {
+  if (this->answers(cost, timeout) != Answer::inTime) {
     answers.assign(attributes.size(), AccessibilityError::cannotComplete);
     return answers;
   }
@@ -229,11 +236,13 @@ std::optional<AccessibilityError> SimulatedApplication::setAttribute(SimulatedEl
                                                                      std::string_view attribute,
                                                                      const AttributeValue& value,
                                                                      Seconds timeout) {
+  const auto arrived = clock_.now();
   const Cost cost = arrive(element, [&] {
     ++calls_.setsByAttribute[std::string(attribute)];
     beginStep();
   });
-  if (!answers(cost, timeout)) {
+  const Answer answer = answers(cost, timeout);
+  if (answer == Answer::never) {
     return AccessibilityError::cannotComplete;
   }
   std::lock_guard lock(mutex_);
@@ -241,6 +250,19 @@ std::optional<AccessibilityError> SimulatedApplication::setAttribute(SimulatedEl
   const bool* focused = std::get_if<bool>(&value);
   events_.push_back(std::string(attribute) + (focused && !*focused ? "=false " : " ") +
                     elementLabel(element));
+  if (answer == Answer::late) {
+    // The caller has given up; the application moves the focus once it gets to the call.
+    if (attribute == "AXFocused" && focused != nullptr) {
+      tree_.later(
+          arrived + std::chrono::duration_cast<std::chrono::system_clock::duration>(cost.delay),
+          [&element, generation, focus = *focused](SimulatedTree& tree) {
+            if (element.generation == generation) {
+              (void)tree.setFocused(element, focus);
+            }
+          });
+    }
+    return AccessibilityError::cannotComplete;
+  }
   if (element.generation != generation) {
     return AccessibilityError::failure;
   }
@@ -254,11 +276,13 @@ std::optional<AccessibilityError> SimulatedApplication::perform(SimulatedElement
                                                                 std::uint64_t generation,
                                                                 std::string_view action,
                                                                 Seconds timeout) {
+  const auto arrived = clock_.now();
   const Cost cost = arrive(element, [&] {
     ++calls_.actionsByName[std::string(action)];
     beginStep();
   });
-  if (!answers(cost, timeout)) {
+  const Answer answer = answers(cost, timeout);
+  if (answer == Answer::never) {
     return AccessibilityError::cannotComplete;
   }
   ActionOutcome outcome;
@@ -268,6 +292,18 @@ std::optional<AccessibilityError> SimulatedApplication::perform(SimulatedElement
     const auto now = clock_.now();
     tree_.applyDue(now);
     events_.push_back(std::string(action) + " " + elementLabel(element));
+    if (answer == Answer::late) {
+      // The caller has given up; the application carries the action out once it gets to it.
+      const auto due =
+          arrived + std::chrono::duration_cast<std::chrono::system_clock::duration>(cost.delay);
+      tree_.later(due,
+                  [&element, generation, action = std::string(action), due](SimulatedTree& tree) {
+                    if (element.generation == generation) {
+                      (void)tree.perform(element, action, due);
+                    }
+                  });
+      return AccessibilityError::cannotComplete;
+    }
     if (element.generation != generation) {
       return AccessibilityError::failure;
     }
@@ -276,22 +312,35 @@ std::optional<AccessibilityError> SimulatedApplication::perform(SimulatedElement
       modalDialog = tree_.find(element.opens->element);
     }
   }
+  // A long press, or a modal dialog, keeps the caller waiting at most until its time-out; the
+  // application answers other calls meanwhile.
+  auto timeLeft = std::chrono::duration_cast<std::chrono::nanoseconds>(timeout) - cost.delay;
   if (outcome.takes > std::chrono::nanoseconds::zero()) {
-    clock_.sleep(outcome.takes);  // a long press; the application answers other calls meanwhile
+    const auto waited = std::max(std::min(outcome.takes, timeLeft), std::chrono::nanoseconds{0});
+    if (waited > std::chrono::nanoseconds::zero()) {
+      clock_.sleep(waited);
+    }
+    timeLeft -= waited;
+    if (outcome.takes > waited) {
+      outcome.error = AccessibilityError::cannotComplete;
+      modalDialog = nullptr;
+    }
   }
   if (modalDialog != nullptr) {
-    waitForModalDialog(*modalDialog, timeout, outcome.error);
+    timeLeft -= waitForModalDialog(*modalDialog, timeLeft, outcome.error);
   }
+  noteWait(std::chrono::duration_cast<std::chrono::nanoseconds>(timeout) - timeLeft);
   return outcome.error;
 }
 
 // The press answers once its dialog has come and gone; a caller whose time-out passes first
-// hears that the call could not complete. The application answers other calls meanwhile.
-void SimulatedApplication::waitForModalDialog(const SimulatedElement& dialog, Seconds timeout,
-                                              std::optional<AccessibilityError>& error) {
-  constexpr auto step = std::chrono::milliseconds(5);
-  const auto deadline =
-      clock_.now() + std::chrono::duration_cast<std::chrono::system_clock::duration>(timeout);
+// hears that the call could not complete. The application answers other calls meanwhile. Gives
+// how long the caller waited.
+std::chrono::nanoseconds SimulatedApplication::waitForModalDialog(
+    const SimulatedElement& dialog, std::chrono::nanoseconds timeLeft,
+    std::optional<AccessibilityError>& error) {
+  constexpr auto step = std::chrono::nanoseconds(std::chrono::milliseconds(5));
+  std::chrono::nanoseconds waited{0};
   bool shown = false;
   for (;;) {
     {
@@ -299,14 +348,16 @@ void SimulatedApplication::waitForModalDialog(const SimulatedElement& dialog, Se
       tree_.applyDue(clock_.now());
       shown = shown || dialog.onScreen;
       if (shown && !dialog.onScreen) {
-        return;
+        return waited;
       }
     }
-    if (clock_.now() >= deadline) {
+    if (waited >= timeLeft) {
       error = AccessibilityError::cannotComplete;
-      return;
+      return waited;
     }
-    clock_.sleep(step);
+    const auto pause = std::min(step, timeLeft - waited);
+    clock_.sleep(pause);
+    waited += pause;
   }
 }
 
@@ -343,9 +394,15 @@ AccessibilityCalls SimulatedApplication::calls() const {
   return calls_;
 }
 
+std::chrono::nanoseconds SimulatedApplication::longestWait() const {
+  std::lock_guard lock(mutex_);
+  return longestWait_;
+}
+
 void SimulatedApplication::resetCalls() {
   std::lock_guard lock(mutex_);
   calls_ = {};
+  longestWait_ = {};
   reached_.clear();
 }
 

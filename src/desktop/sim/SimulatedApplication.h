@@ -52,6 +52,9 @@ class SimulatedApplication final : public std::enable_shared_from_this<Simulated
   // Whether several attributes of one element can be read in one round trip (the default); off,
   // every attribute takes a round trip of its own, as on a platform without the call.
   void setMultipleReads(bool answered);
+  // A call that the application answers later than the caller's time-out fails once the time-out
+  // has passed, as on the platform; an action or a setting still takes effect when the
+  // application gets to it.
   // An application that does not answer lets every call run into its time-out, then fail.
   void setAnswering(bool answering);
   // It stops answering for a while (on the clock), then answers again.
@@ -63,6 +66,8 @@ class SimulatedApplication final : public std::enable_shared_from_this<Simulated
   void deactivate();
 
   AccessibilityCalls calls() const;
+  // The longest that one call kept its caller waiting since the start or the last resetCalls.
+  std::chrono::nanoseconds longestWait() const;
   void resetCalls();
   // Starts a new watch for (element, attribute) pairs read more than once within one step. An
   // action, a set or a key that the application receives, or the clock moving on (the engine
@@ -106,6 +111,9 @@ class SimulatedApplication final : public std::enable_shared_from_this<Simulated
     std::chrono::nanoseconds delay{0};
     bool answering = true;
   };
+  // How a call fared against its caller's time-out: answered, given up on while the application
+  // was still working on it, or given up on by an application that does not answer at all.
+  enum class Answer { inTime, late, never };
 
   AccessibilityResult<AttributeValue> copyAttribute(SimulatedElement& element,
                                                     std::uint64_t generation,
@@ -124,9 +132,11 @@ class SimulatedApplication final : public std::enable_shared_from_this<Simulated
 
   template <typename Count>
   Cost arrive(const SimulatedElement& element, Count count);
-  void waitForModalDialog(const SimulatedElement& dialog, Seconds timeout,
-                          std::optional<AccessibilityError>& error);
-  bool answers(const Cost& cost, Seconds timeout);
+  std::chrono::nanoseconds waitForModalDialog(const SimulatedElement& dialog,
+                                              std::chrono::nanoseconds timeLeft,
+                                              std::optional<AccessibilityError>& error);
+  Answer answers(const Cost& cost, Seconds timeout);
+  void noteWait(std::chrono::nanoseconds waited);
   void noteRead(const SimulatedElement& element, std::string_view attribute);
   void beginStep();
   Element handle(SimulatedElement* element, Seconds timeout);
@@ -141,6 +151,7 @@ class SimulatedApplication final : public std::enable_shared_from_this<Simulated
   std::optional<std::chrono::system_clock::time_point> silentUntil_;
   std::map<std::string, std::chrono::nanoseconds> roleDelays_;
   AccessibilityCalls calls_;
+  std::chrono::nanoseconds longestWait_{0};
   std::set<const SimulatedElement*> reached_;
   bool watchingRepeats_ = false;
   std::optional<std::chrono::system_clock::time_point> stepTime_;

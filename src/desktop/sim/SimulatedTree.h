@@ -74,6 +74,8 @@ class SimulatedTree {
 
   // Makes the changes due by now visible.
   void applyDue(TimePoint now);
+  // A change that becomes visible at the first look at or after the moment.
+  void later(TimePoint due, std::function<void(SimulatedTree&)> apply);
   // Opens a menu or dialog at once, as its opener would; false when it cannot be opened.
   bool open(SimulatedElement& target);
 
@@ -102,7 +104,6 @@ class SimulatedTree {
   void closeMenus();
   void closePopoversLeftBy(const SimulatedElement* focus);
   void closeAround(const SimulatedElement& element);
-  void later(TimePoint due, std::function<void(SimulatedTree&)> apply);
   void setOnScreen(SimulatedElement& root, bool onScreen);
   void restoreFocus(SimulatedElement* fallback);
   bool contains(const SimulatedElement& root, const SimulatedElement& element) const;

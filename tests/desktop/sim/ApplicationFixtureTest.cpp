@@ -11,6 +11,8 @@
 namespace velmora::desktop {
 namespace {
 
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using velmora::testing::simulatedOffice;
 using velmora::testing::simulatedOfficeFile;
@@ -147,6 +149,37 @@ TEST(ApplicationFixture, RefusesMalformedFixturesSayingWhy) {
     const LoadedApplication loaded = ApplicationFixture::fromText(c.text, clock);
     EXPECT_FALSE(loaded.application) << c.text;
     EXPECT_THAT(loaded.error, HasSubstr(c.error)) << c.text;
+  }
+}
+
+// The application's delays add up with its roles' and its elements' own.
+TEST(ApplicationFixture, TakesTheApplicationsAndEachRolesCallDelay) {
+  ManualClock clock;
+  const LoadedApplication loaded = ApplicationFixture::fromJson(
+      nlohmann::json::parse(R"({"callDelay": 0.1, "callDelayByRole": {"AXButton": 0.2},
+        "children": [{"role": "AXWindow", "children": [
+          {"id": "plain", "role": "AXButton"},
+          {"id": "slow", "role": "AXButton", "callDelay": 0.4},
+          {"id": "group", "role": "AXGroup"}]}]})"),
+      clock);
+  ASSERT_TRUE(loaded.application) << loaded.error;
+  for (const auto& [id, waited] :
+       {std::pair{"plain", 300ms}, std::pair{"slow", 700ms}, std::pair{"group", 100ms}}) {
+    clock.clearSleeps();
+    (void)role(loaded.application->element(id));
+    EXPECT_THAT(clock.sleeps(), ElementsAre(waited)) << id;
+  }
+
+  const std::vector<std::pair<std::string, std::string>> malformed{
+      {R"({"callDelay": -1})", "callDelay: not a number of seconds"},
+      {R"({"callDelayByRole": [1]})", "callDelayByRole: not an object"},
+      {R"({"callDelayByRole": {"AXButton": "slow"}})", "callDelayByRole.AXButton: not a number"},
+  };
+  for (const auto& [fixture, error] : malformed) {
+    const LoadedApplication refused =
+        ApplicationFixture::fromJson(nlohmann::json::parse(fixture), clock);
+    EXPECT_FALSE(refused.application) << fixture;
+    EXPECT_THAT(refused.error, HasSubstr(error)) << fixture;
   }
 }
 

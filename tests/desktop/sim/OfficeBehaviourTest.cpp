@@ -297,9 +297,37 @@ TEST_F(OfficeBehaviour, PutsTheKeyboardWhereTheOpenerSays) {
   EXPECT_EQ(app->focusedElement(), "#sheetName");
 }
 
-TEST_F(OfficeBehaviour, TakesItsTimeOverALongPress) {
-  EXPECT_EQ(perform("slow", "AXPress"), std::nullopt);
-  EXPECT_THAT(clock.sleeps(), ElementsAre(3s));
+// A long press keeps its caller waiting at most until the caller's time-out.
+TEST_F(OfficeBehaviour, TakesItsTimeOverALongPressUpToTheTimeOut) {
+  struct Case {
+    std::chrono::milliseconds timeout;
+    std::optional<AccessibilityError> error;
+    std::chrono::milliseconds waited;
+  };
+  for (const Case& c : {Case{4000ms, std::nullopt, 3000ms}, Case{3000ms, std::nullopt, 3000ms},
+                        Case{2000ms, AccessibilityError::cannotComplete, 2000ms}}) {
+    clock.clearSleeps();
+    app->resetCalls();
+    EXPECT_EQ(app->element("slow", c.timeout).node().perform("AXPress"), c.error)
+        << c.timeout.count();
+    EXPECT_THAT(clock.sleeps(), ElementsAre(c.waited));
+    EXPECT_EQ(app->longestWait(), c.waited);
+  }
+}
+
+// An action that reaches the application later than the caller's time-out fails for the caller;
+// the application carries it out all the same once it gets to it.
+TEST_F(OfficeBehaviour, CarriesOutAnActionItAnsweredTooLate) {
+  app->setCallDelay("AXRadioButton", 2500ms);
+  EXPECT_EQ(perform("insert", "AXPress"), AccessibilityError::cannotComplete);
+  EXPECT_THAT(clock.sleeps(), ElementsAre(2s));
+  EXPECT_EQ(app->longestWait(), 2s);
+  EXPECT_TRUE(app->isOnScreen("homeBody")) << "not pressed yet";
+
+  clock.advance(500ms);
+  EXPECT_FALSE(app->isOnScreen("homeBody")) << "pressed once the delay has passed";
+  clock.advance(300ms);
+  EXPECT_TRUE(app->isOnScreen("insertBody"));
 }
 
 TEST_F(OfficeBehaviour, MovesTheKeyboardToAFocusedElementUnlessItRefuses) {

@@ -203,6 +203,47 @@ TEST_F(SimulatedApplicationTest, FailsEveryCallOnceTheTimeOutHasPassedWhenNotAns
   EXPECT_EQ(role(window), "AXWindow");
 }
 
+// A call answered later than the caller's time-out fails once the time-out has passed, as on
+// the platform; one answered within it (to the nanosecond) is answered in full.
+TEST_F(SimulatedApplicationTest, FailsACallAnsweredLaterThanItsTimeOutOnceThatHasPassed) {
+  ASSERT_TRUE(app);
+  struct Case {
+    std::chrono::milliseconds delay;
+    std::chrono::milliseconds timeout;
+    bool answered;
+  };
+  for (const Case& c :
+       {Case{1500ms, 2000ms, true}, Case{2000ms, 2000ms, true}, Case{2500ms, 2000ms, false},
+        Case{150ms, 200ms, true}, Case{300ms, 200ms, false}}) {
+    SCOPED_TRACE(std::to_string(c.delay.count()) + " ms late, " +
+                 std::to_string(c.timeout.count()) + " ms time-out");
+    app->setCallDelay(c.delay);
+    app->resetCalls();
+    clock.clearSleeps();
+    const Element bold = app->element("bold", c.timeout);
+    const std::array attributes{std::string_view("AXRole"), std::string_view("AXTitle")};
+
+    EXPECT_EQ(role(bold), c.answered ? std::optional<std::string>("AXButton") : std::nullopt);
+    const auto together = attributeValues(bold, attributes);
+    ASSERT_TRUE(together);
+    EXPECT_EQ((*together)[1].has_value(), c.answered);
+    EXPECT_EQ(bold.node().perform("AXPress") == std::nullopt, c.answered);
+    const auto waited = std::min<std::chrono::nanoseconds>(c.delay, c.timeout);
+    EXPECT_THAT(clock.sleeps(), ElementsAre(waited, waited, waited));
+    EXPECT_EQ(app->longestWait(), waited);
+  }
+}
+
+TEST_F(SimulatedApplicationTest, MovesTheFocusItWasAskedToMoveTooLate) {
+  ASSERT_TRUE(app);
+  app->setCallDelay(300ms);
+  EXPECT_EQ(app->element("bold", 200ms).node().setAttribute("AXFocused", true),
+            AccessibilityError::cannotComplete);
+  EXPECT_EQ(app->focusedElement(), "#grid");
+  clock.advance(100ms);
+  EXPECT_EQ(app->focusedElement(), "#bold");
+}
+
 TEST_F(SimulatedApplicationTest, RecordsWhatItReceived) {
   ASSERT_TRUE(app);
   performAction(app->element("bold"), "AXPress");

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velmora::testing {
+
+// Binary property lists built by hand: the objects as they stand in the file, each naming others
+// by four-byte references (reference()), the first at the top.
+inline std::string bigEndian(std::uint64_t number, int width) {
+  std::string bytes;
+  for (int shift = (width - 1) * 8; shift >= 0; shift -= 8) {
+    bytes += static_cast<char>(number >> shift & 0xFF);
+  }
+  return bytes;
+}
+
+inline std::string reference(std::uint32_t index) {
+  return bigEndian(index, 4);
+}
+
+inline std::string binaryList(const std::vector<std::string>& objects) {
+  std::string list = "bplist00";
+  std::vector<std::size_t> offsets;
+  for (const auto& object : objects) {
+    offsets.push_back(list.size());
+    list += object;
+  }
+  const std::size_t table = list.size();
+  for (auto offset : offsets) {
+    list += bigEndian(offset, 4);
+  }
+  list += std::string(6, '\0') + '\x04' + '\x04';
+  return list + bigEndian(objects.size(), 8) + bigEndian(0, 8) + bigEndian(table, 8);
+}
+
+// The marker of an object of `kind` (0xA array, 0xD dictionary, 0x5 ASCII, 0x6 UTF-16 text) with
+// `count` members, references or characters.
+inline std::string marker(std::uint8_t kind, std::uint64_t count) {
+  if (count < 15) {
+    return std::string(1, static_cast<char>(kind << 4 | count));
+  }
+  return std::string(1, static_cast<char>(kind << 4 | 0xF)) + '\x13' + bigEndian(count, 8);
+}
+
+// {"k": a0}, where each array a_i holds a_(i+1) `fanOut` times and the last is empty: a few hundred
+// bytes whose tree has fanOut^depth leaves once every reference is followed.
+inline std::string arraysSharedOver(std::uint32_t fanOut, std::uint32_t depth) {
+  std::vector<std::string> objects{marker(0xD, 1) + reference(1) + reference(2), "\x51k"};
+  for (std::uint32_t level = 0; level < depth; ++level) {
+    std::string array = marker(0xA, fanOut);
+    for (std::uint32_t i = 0; i < fanOut; ++i) {
+      array += reference(3 + level);
+    }
+    objects.push_back(array);
+  }
+  objects.push_back("\xA0");
+  return binaryList(objects);
+}
+
+// {"k": [t, t, ...]}: one ASCII text of `length` characters named `times` times.
+inline std::string textNamedOver(std::uint32_t times, std::uint32_t length) {
+  std::string array = marker(0xA, times);
+  for (std::uint32_t i = 0; i < times; ++i) {
+    array += reference(3);
+  }
+  return binaryList({marker(0xD, 1) + reference(1) + reference(2), "\x51k", array,
+                     marker(0x5, length) + std::string(length, 'x')});
+}
+
+// A dictionary of `keys` ASCII keys ("k0", "k1", ...) that all name one UTF-16 text of `length`
+// units: the shape of the string files Office writes, with one value shared.
+inline std::string utf16TextForEveryKey(std::uint32_t keys, std::uint32_t length) {
+  std::string dictionary = marker(0xD, keys);
+  for (std::uint32_t i = 0; i < keys; ++i) {
+    dictionary += reference(2 + i);
+  }
+  for (std::uint32_t i = 0; i < keys; ++i) {
+    dictionary += reference(1);
+  }
+  std::string text = marker(0x6, length);
+  for (std::uint32_t i = 0; i < length; ++i) {
+    text += std::string("\x00\xE9", 2);  // é
+  }
+  std::vector<std::string> objects{dictionary, text};
+  for (std::uint32_t i = 0; i < keys; ++i) {
+    const std::string key = "k" + std::to_string(i);
+    objects.push_back(marker(0x5, key.size()) + key);
+  }
+  return binaryList(objects);
+}
+
+}  // namespace velmora::testing
