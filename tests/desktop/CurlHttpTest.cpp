@@ -107,13 +107,7 @@ TEST_F(CurlHttpTest, ARedirectedPostReachesItsNewPlaceAsAPostWithItsBody) {
   const std::string body = R"({"install":"1","event":"quit"})";
   for (const int redirect : {301, 302, 303, 307, 308}) {
     SCOPED_TRACE(redirect);
-    server.answerWith([redirect](const httplib::Request& request, httplib::Response& response) {
-      if (request.path == "/api/usage") {
-        response.set_redirect("/moved", redirect);
-      } else {
-        response.status = 204;
-      }
-    });
+    server.redirectToMoved("/api/usage", redirect);
     const std::size_t before = server.received().size();
     ASSERT_EQ(post({server.address("/api/usage"), body, 5s}), 204);
     const auto received = server.received();

@@ -137,13 +137,7 @@ TEST_F(FeedbackSend, DeliversExactlyOnTwoHundredAndFour) {
 TEST_F(FeedbackSend, ARedirectedMessageIsDeliveredOnlyWhenItReachedItsNewPlace) {
   for (const int redirect : {301, 302}) {
     SCOPED_TRACE(redirect);
-    server.answerWith([redirect](const httplib::Request& request, httplib::Response& response) {
-      if (request.path == "/api/feedback") {
-        response.set_redirect("/moved", redirect);
-      } else {
-        response.status = 204;
-      }
-    });
+    server.redirectToMoved("/api/feedback", redirect);
     ASSERT_TRUE(send(server.address("/api"), "Moved"));
     const auto last = server.received().back();
     EXPECT_EQ(last.path, "/moved");

@@ -117,13 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UsageSendTest, ARedirectedReportCountsOnlyWhenItReachedItsNewPlace) {
   for (const int redirect : {301, 302}) {
     SCOPED_TRACE(redirect);
-    server.answerWith([redirect](const httplib::Request& request, httplib::Response& response) {
-      if (request.path == "/api/usage") {
-        response.set_redirect("/moved", redirect);
-      } else {
-        response.status = 204;
-      }
-    });
+    server.redirectToMoved("/api/usage", redirect);
     usage->setQueue({report("1"), report("2")});
     const std::size_t before = server.received().size();
     drain();

@@ -95,6 +95,16 @@ void LocalHttpsServer::answerWith(Handler handler) {
   handler_ = std::move(handler);
 }
 
+void LocalHttpsServer::redirectToMoved(const std::string& path, int status) {
+  answerWith([path, status](const httplib::Request& request, httplib::Response& response) {
+    if (request.path == path) {
+      response.set_redirect("/moved", status);
+    } else {
+      response.status = 204;
+    }
+  });
+}
+
 void LocalHttpsServer::handle(const httplib::Request& request, httplib::Response& response) {
   Handler handler;
   {

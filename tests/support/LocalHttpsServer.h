@@ -49,6 +49,8 @@ class LocalHttpsServer {
   int port() const { return port_; }
 
   void answerWith(Handler handler);
+  // Sends what is posted to `path` on to "/moved" with the redirect status, which answers 204.
+  void redirectToMoved(const std::string& path, int status);
   std::vector<Received> received() const;
   // Waits (in real time, at most `limit`) until `count` requests have arrived.
   bool waitForRequests(std::size_t count,
