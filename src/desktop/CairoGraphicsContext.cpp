@@ -33,6 +33,20 @@ void setSource(cairo_t* cairo, const Color& color) {
   cairo_set_source_rgba(cairo, color.red, color.green, color.blue, color.alpha);
 }
 
+cairo_operator_t cairoOperator(BlendMode mode) {
+  switch (mode) {
+    case BlendMode::clear:
+      return CAIRO_OPERATOR_CLEAR;
+    case BlendMode::sourceAtop:
+      return CAIRO_OPERATOR_ATOP;
+    case BlendMode::copy:
+      return CAIRO_OPERATOR_SOURCE;
+    case BlendMode::normal:
+      break;
+  }
+  return CAIRO_OPERATOR_OVER;
+}
+
 // Device pixels per user-space unit, for lengths that do not follow the direction of the matrix.
 double deviceScale(cairo_t* cairo) {
   double dx = 1;
@@ -223,10 +237,7 @@ void CairoGraphicsContext::drawWithEffects(const Rect& bounds, Draw draw) {
   const Effects& effects = states_.back();
   if (!effects.any()) {
     cairo_save(current());
-    cairo_set_operator(current(), effects.blendMode == BlendMode::clear ? CAIRO_OPERATOR_CLEAR
-                                  : effects.blendMode == BlendMode::sourceAtop
-                                      ? CAIRO_OPERATOR_ATOP
-                                      : CAIRO_OPERATOR_OVER);
+    cairo_set_operator(current(), cairoOperator(effects.blendMode));
     draw(current());
     cairo_restore(current());
     noteDrawn(toDevice(bounds));

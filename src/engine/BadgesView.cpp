@@ -67,6 +67,7 @@ void BadgesView::show(const std::vector<std::string>& keys, std::string_view typ
   }
   badges_.clear();
   imageOfBadge_.clear();
+  alone_.clear();
   if (images_.size() > kKeptImages) {
     images_.clear();
   }
@@ -119,32 +120,93 @@ void BadgesView::draw(GraphicsContext& context) {
   const double devicePixel = 1 / context.convertToDevice({1, 1}).width;
   const double lineWidth = look.isHighContrast ? 1 : devicePixel;
   const double margin = imageMargin(look.shadow, devicePixel);
-  if (clearsLastFrame_) {
-    for (const Rect& area : painted_) {
-      context.clear(area);
-    }
-  }
-  painted_.clear();
 
   const ImagesDrawnFor now{appearance, measures_, devicePixel};
   if (imagesDrawnFor_ != now) {
     for (auto& [key, image] : images_) {
       image.reset();
     }
+    alone_.clear();
     imagesDrawnFor_ = now;
   }
-  for (std::size_t i = 0; i < badges_.size(); ++i) {
-    const Badge& badge = badges_[i];
-    const Rect area = badge.frame.insetBy(-margin, -margin);
-    if (drawsFromImages_) {
-      const GraphicsLayer& image = imageOf(context, i, look, lineWidth, devicePixel, margin);
-      context.drawLayer(image, {area.minX(), area.minY()});
-      painted_.push_back(image.paintedBounds().offsetBy(area.minX(), area.minY()));
-    } else {
+  if (!drawsFromImages_) {
+    clearLastFrame(context, {});
+    for (const Badge& badge : badges_) {
       drawBadge(context, badge, look, lineWidth, devicePixel);
-      painted_.push_back(area);
+      painted_.push_back(badge.frame.insetBy(-margin, -margin));
+    }
+    return;
+  }
+
+  std::vector<Placed> placed;
+  placed.reserve(badges_.size());
+  for (std::size_t i = 0; i < badges_.size(); ++i) {
+    const Rect area = badges_[i].frame.insetBy(-margin, -margin);
+    const GraphicsLayer& image = imageOf(context, i, look, lineWidth, devicePixel, margin);
+    placed.push_back({&image,
+                      {area.minX(), area.minY()},
+                      image.paintedBounds().offsetBy(area.minX(), area.minY())});
+  }
+  if (clearsLastFrame_ && alone_.empty()) {
+    alone_ = aloneAmong(placed);
+  }
+  clearLastFrame(context, placed);
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    if (clearsLastFrame_ && alone_[i]) {
+      // Nothing else of this frame lands there and what the last frame left is to go: replacing
+      // the pixels spares clearing them and blending over the cleared ones.
+      context.saveState();
+      context.setBlendMode(BlendMode::copy);
+      context.drawLayer(*placed[i].image, placed[i].origin);
+      context.restoreState();
+    } else {
+      context.drawLayer(*placed[i].image, placed[i].origin);
+    }
+    painted_.push_back(placed[i].painted);
+  }
+}
+
+void BadgesView::clearLastFrame(GraphicsContext& context, const std::vector<Placed>& placed) {
+  if (clearsLastFrame_) {
+    for (std::size_t i = 0; i < painted_.size(); ++i) {
+      // A badge copied over the whole of what its place held last time replaces it anyway.
+      const bool replaced =
+          i < placed.size() && alone_[i] && placed[i].painted.contains(painted_[i]);
+      if (!replaced) {
+        context.clear(painted_[i]);
+      }
     }
   }
+  painted_.clear();
+}
+
+std::vector<bool> BadgesView::aloneAmong(const std::vector<Placed>& placed) {
+  std::vector<std::size_t> byLeft(placed.size());
+  for (std::size_t i = 0; i < byLeft.size(); ++i) {
+    byLeft[i] = i;
+  }
+  std::sort(byLeft.begin(), byLeft.end(), [&](std::size_t a, std::size_t b) {
+    return placed[a].painted.minX() < placed[b].painted.minX();
+  });
+  std::vector<bool> alone(placed.size(), true);
+  for (std::size_t i = 0; i < byLeft.size(); ++i) {
+    const Rect& a = placed[byLeft[i]].painted;
+    if (a.isEmpty()) {
+      alone[byLeft[i]] = false;
+      continue;
+    }
+    for (std::size_t j = i + 1; j < byLeft.size(); ++j) {
+      const Rect& b = placed[byLeft[j]].painted;
+      if (b.minX() >= a.maxX()) {
+        break;
+      }
+      if (!b.isEmpty() && b.minY() < a.maxY() && a.minY() < b.maxY()) {
+        alone[byLeft[i]] = false;
+        alone[byLeft[j]] = false;
+      }
+    }
+  }
+  return alone;
 }
 
 const GraphicsLayer& BadgesView::imageOf(GraphicsContext& context, std::size_t badge,

@@ -68,6 +68,17 @@ class BadgesView final : public View {
                  double devicePixel) const;
   using Images = std::map<std::string, std::unique_ptr<GraphicsLayer>, std::less<>>;
 
+  // A badge's image as this frame copies it: where, and the rectangle whose pixels it changes.
+  struct Placed {
+    const GraphicsLayer* image;
+    Point origin;
+    Rect painted;
+  };
+  // Clears what the last frame painted, where this frame's copies do not replace it anyway.
+  void clearLastFrame(GraphicsContext& context, const std::vector<Placed>& placed);
+  // Which badges change pixels that no other badge of the frame changes.
+  static std::vector<bool> aloneAmong(const std::vector<Placed>& placed);
+
   // The badge's image, drawn now when no earlier frame drew the same badge.
   const GraphicsLayer& imageOf(GraphicsContext& context, std::size_t badge, const Look& look,
                                double lineWidth, double devicePixel, double margin);
@@ -85,7 +96,10 @@ class BadgesView final : public View {
   // frame. Each badge's entry is found once, when the badges are shown.
   Images images_;
   std::vector<Images::iterator> imageOfBadge_;
+  // What the last frame painted, by badge.
   std::vector<Rect> painted_;
+  // For the shown badges and the images in use: which ones no other badge overlaps.
+  std::vector<bool> alone_;
 };
 
 }  // namespace velmora

@@ -43,6 +43,11 @@ struct Rect {
   bool contains(Point p) const {
     return !isEmpty() && p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY();
   }
+  // Whether every point of the other lies inside this one.
+  bool contains(const Rect& other) const {
+    return minX() <= other.minX() && other.maxX() <= maxX() && minY() <= other.minY() &&
+           other.maxY() <= maxY();
+  }
 
   // The common part of two rectangles; the zero rectangle when they do not overlap.
   Rect intersection(const Rect& other) const {

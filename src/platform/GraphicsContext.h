@@ -39,10 +39,10 @@ struct StyledText {
   std::vector<Range> recoloured;
 };
 
-// How what is drawn meets what is there: painted over it, clearing it where it would paint, or
+// How what is drawn meets what is there: painted over it, clearing it where it would paint,
 // painted only where something is already drawn, keeping its coverage (how a template image takes
-// its tint).
-enum class BlendMode { normal, clear, sourceAtop };
+// its tint), or put in its place, transparent pixels included.
+enum class BlendMode { normal, clear, sourceAtop, copy };
 
 // The ends of a stroked line.
 enum class LineCap { butt, round };

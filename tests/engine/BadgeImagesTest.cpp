@@ -38,6 +38,27 @@ Letters busyRibbon() {
   return letters;
 }
 
+// The same ribbon a few points to the right and up: every badge leaves part of its old place.
+Letters movedRibbon() {
+  Letters letters = busyRibbon();
+  letters.name = "200 badges moved";
+  for (Rect& control : letters.controls) {
+    control = control.offsetBy(3.5, 2);
+  }
+  return letters;
+}
+
+// Small controls side by side, whose badges and shadows overlap their neighbours'.
+Letters crowdedControls() {
+  Letters letters{"crowded", {}, {}, "B"};
+  for (int i = 0; i < 60; ++i) {
+    letters.keys.push_back(std::string(1, static_cast<char>('A' + i % 4)) +
+                           static_cast<char>('K' + i % 7));
+    letters.controls.push_back({40.0 + (i % 12) * 14, 300.0 + (i / 12) * 15, 13, 13});
+  }
+  return letters;
+}
+
 // The hints the session shows on the example Excel window after typing the keys, turned into
 // view rectangles as the overlay turns them.
 Letters exampleLevel(const std::string& name, const std::string& keys, const std::string& typed) {
@@ -118,6 +139,27 @@ TEST_P(BadgeImages, CopiesAreThePixelsOfFreshDrawing) {
     (void)render(copied, letters);
     const auto actual = render(copied, letters);
     EXPECT_EQ(firstDifference(*expected, *actual), "") << letters.name;
+  }
+}
+
+TEST_P(BadgeImages, AnOverlaysPixelsAreThoseOfItsLastLevelOnAnEmptyCanvas) {
+  // The overlay draws each level into the pixels of the one before, twice when its images are
+  // new, as when a typed letter changes nothing on screen. Badges that overlap are blended.
+  std::vector<Letters> sequence = levels();
+  sequence.insert(sequence.end(), {movedRibbon(), crowdedControls(), busyRibbon()});
+  BadgesView overlay(fonts_, {0, 0, kScreen.width, kScreen.height});
+  overlay.setClearsLastFrame(true);
+  const auto [appearance, scale, size] = GetParam();
+  overlay.setAppearance(appearance);
+  desktop::ImageCanvas canvas(kScreen, scale, fonts_);
+  for (const Letters& letters : sequence) {
+    BadgesView alone(fonts_, {0, 0, kScreen.width, kScreen.height});
+    const auto expected = render(alone, letters);
+    overlay.show(letters.keys, letters.typed, size, letters.controls);
+    overlay.draw(canvas.context());
+    EXPECT_EQ(firstDifference(*expected, canvas), "") << letters.name << ", first frame";
+    overlay.draw(canvas.context());
+    EXPECT_EQ(firstDifference(*expected, canvas), "") << letters.name << ", second frame";
   }
 }
 
