@@ -15,21 +15,24 @@ desktop::LoadedApplication loadNamedDesktop(const std::string& desktop, Clock& c
   static const std::map<std::string, OfficeApp> examples{{"excel-american", OfficeApp::excel},
                                                          {"word", OfficeApp::word},
                                                          {"powerpoint", OfficeApp::powerPoint}};
+  // Office's windows are made when Velmora first reads them, as a real Office has them ready.
+  auto example = [&clock](OfficeApp app, desktop::ExampleOptions options) {
+    return desktop::ApplicationFixture::fromDeskWhenUsed(
+        desktop::exampleOfficeProcess(app),
+        [app, options] { return desktop::exampleOfficeDesk(app, options); }, clock);
+  };
   if (desktop.empty()) {
-    return desktop::ApplicationFixture::fromDesk(desktop::exampleOfficeDesk(OfficeApp::excel),
-                                                 clock);
+    return example(OfficeApp::excel, {});
   }
   if (desktop == "excel-german") {
     desktop::ExampleOptions options;
     options.localised = desktop::exampleLocalisedNames(OfficeApp::excel, "de");
-    return desktop::ApplicationFixture::fromDesk(
-        desktop::exampleOfficeDesk(OfficeApp::excel, options), clock);
+    return example(OfficeApp::excel, std::move(options));
   }
-  if (const auto example = examples.find(desktop); example != examples.end()) {
+  if (const auto named = examples.find(desktop); named != examples.end()) {
     desktop::ExampleOptions options;
     options.american = true;
-    return desktop::ApplicationFixture::fromDesk(
-        desktop::exampleOfficeDesk(example->second, options), clock);
+    return example(named->second, std::move(options));
   }
   return desktop::ApplicationFixture::fromFile(desktop, clock);
 }

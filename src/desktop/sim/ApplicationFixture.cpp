@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "desktop/sim/TreeText.h"
+#include "platform/Precondition.h"
 
 namespace velmora::desktop {
 namespace {
@@ -169,6 +170,8 @@ class Loader {
       placed.parent = &made;
       made.children.push_back(&placed);
     }
+    // Given back at once, so that the elements made next reuse the memory.
+    std::vector<FixtureElement>().swap(fixture.children);
     return made;
   }
 
@@ -510,6 +513,21 @@ LoadedApplication ApplicationFixture::fromDesk(FixtureDesk desk, Clock& clock) {
   } catch (const FixtureError& error) {
     return {nullptr, error.what()};
   }
+}
+
+LoadedApplication ApplicationFixture::fromDeskWhenUsed(RunningApplication process,
+                                                       std::function<FixtureDesk()> makeDesk,
+                                                       Clock& clock) {
+  auto makeTree = [makeDesk = std::move(makeDesk)] {
+    FixtureDesk desk = makeDesk();
+    try {
+      return Loader().load(desk);
+    } catch (const FixtureError& error) {
+      preconditionFailed(std::string("a generated window is a sound fixture: ") + error.what());
+    }
+  };
+  return {std::make_shared<SimulatedApplication>(std::move(process), std::move(makeTree), clock),
+          {}};
 }
 
 json ApplicationFixture::toJson(const FixtureDesk& desk) {

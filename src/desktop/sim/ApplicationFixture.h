@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +34,10 @@ class ApplicationFixture {
   // elements can get wrong between them (ids used twice or unknown, behaviours that cannot work)
   // is checked.
   static LoadedApplication fromDesk(FixtureDesk desk, Clock& clock);
+  // The same for a generated window, made only when something first reads the application; a
+  // generator that makes an unsound fixture is a fault of the program.
+  static LoadedApplication fromDeskWhenUsed(RunningApplication process,
+                                            std::function<FixtureDesk()> makeDesk, Clock& clock);
   // The JSON form of a fixture already read, for fromJson.
   static nlohmann::json toJson(const FixtureDesk& desk);
   static LoadedApplication fromText(std::string_view text, Clock& clock);

@@ -760,11 +760,6 @@ FixtureDesk Builder::build() {
   if (app_ == OfficeApp::excel) {
     roots.push_back(menuBar());
   }
-  static const std::map<OfficeApp, std::pair<int, std::string>> processes{
-      {OfficeApp::excel, {501, "Microsoft Excel"}},
-      {OfficeApp::word, {502, "Microsoft Word"}},
-      {OfficeApp::powerPoint, {503, "Microsoft PowerPoint"}}};
-  const auto& [pid, name] = processes.at(app_);
   std::vector<std::string> open;
   if (app_ == OfficeApp::excel && !options_.dialogInFront.empty()) {
     ExampleDialog dialog = exampleDialog(options_.dialogInFront, "dialog in front");
@@ -773,13 +768,22 @@ FixtureDesk Builder::build() {
       offscreen_.push_back(std::move(element));
     }
   }
-  return {.process = {pid, std::string(bundleIdentifier(app_)), name},
+  return {.process = exampleOfficeProcess(app_),
           .children = std::move(roots),
           .offscreen = std::move(offscreen_),
           .open = std::move(open)};
 }
 
 }  // namespace
+
+RunningApplication exampleOfficeProcess(OfficeApp app) {
+  static const std::map<OfficeApp, std::pair<int, std::string>> processes{
+      {OfficeApp::excel, {501, "Microsoft Excel"}},
+      {OfficeApp::word, {502, "Microsoft Word"}},
+      {OfficeApp::powerPoint, {503, "Microsoft PowerPoint"}}};
+  const auto& [pid, name] = processes.at(app);
+  return {pid, std::string(bundleIdentifier(app)), name};
+}
 
 FixtureDesk exampleOfficeDesk(OfficeApp app, const ExampleOptions& options) {
   return Builder(app, options).build();

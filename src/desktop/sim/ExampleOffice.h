@@ -71,6 +71,8 @@ struct ExampleOptions {
 // each of its entries, menus that open as the tables say, the menu bar (Excel), a toolbar with
 // quick-access buttons and a document with the keyboard in it, for ApplicationFixture::fromDesk.
 FixtureDesk exampleOfficeDesk(OfficeApp app, const ExampleOptions& options = {});
+// The process of that window, known without building it.
+RunningApplication exampleOfficeProcess(OfficeApp app);
 // The same window as an application fixture in JSON, for ApplicationFixture::fromJson.
 nlohmann::json exampleOfficeFixture(OfficeApp app, const ExampleOptions& options = {});
 

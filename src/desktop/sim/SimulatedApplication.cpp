@@ -48,17 +48,34 @@ class SimulatedElementHandle final : public AccessibilityNode {
 
 SimulatedApplication::SimulatedApplication(RunningApplication process, SimulatedTree tree,
                                            Clock& clock)
-    : process_(std::move(process)), clock_(clock), tree_(std::move(tree)) {
-  tree_.application().title = process_.name;
+    : process_(std::move(process)), clock_(clock) {
+  std::call_once(made_, [&] { settle(std::move(tree)); });
+}
+
+SimulatedApplication::SimulatedApplication(RunningApplication process,
+                                           std::function<SimulatedTree()> makeTree, Clock& clock)
+    : process_(std::move(process)), clock_(clock), makeTree_(std::move(makeTree)) {}
+
+SimulatedTree& SimulatedApplication::tree() const {
+  std::call_once(made_, [this] {
+    settle(makeTree_());
+    makeTree_ = nullptr;
+  });
+  return *tree_;
+}
+
+void SimulatedApplication::settle(SimulatedTree tree) const {
+  tree_.emplace(std::move(tree));
+  tree_->application().title = process_.name;
 }
 
 Element SimulatedApplication::applicationElement(Seconds timeout) {
-  return handle(&tree_.application(), timeout);
+  return handle(&tree().application(), timeout);
 }
 
 Element SimulatedApplication::element(std::string_view id, Seconds timeout) {
   std::lock_guard lock(mutex_);
-  SimulatedElement* found = tree_.find(id);
+  SimulatedElement* found = tree().find(id);
   return found == nullptr ? Element{} : handle(found, timeout);
 }
 
@@ -96,9 +113,9 @@ void SimulatedApplication::stopAnswering(std::chrono::nanoseconds forHowLong) {
 
 void SimulatedApplication::click() {
   std::lock_guard lock(mutex_);
-  tree_.applyDue(clock_.now());
+  tree().applyDue(clock_.now());
   beginStep();
-  tree_.closeMenusAndPopovers();
+  tree().closeMenusAndPopovers();
 }
 
 void SimulatedApplication::deactivate() {
@@ -158,8 +175,8 @@ AccessibilityResult<AttributeValue> SimulatedApplication::copyAttribute(Simulate
   AccessibilityResult<NodeValue> result = AccessibilityError::failure;
   {
     std::lock_guard lock(mutex_);
-    tree_.applyDue(clock_.now());
-    result = element.generation == generation ? tree_.read(element, attribute)
+    tree().applyDue(clock_.now());
+    result = element.generation == generation ? tree().read(element, attribute)
                                               : AccessibilityError::failure;
   }
   return answer(std::move(result), timeout);
@@ -193,9 +210,9 @@ SimulatedApplication::copyAttributes(SimulatedElement& element, std::uint64_t ge
   std::vector<AccessibilityResult<NodeValue>> results;
   {
     std::lock_guard lock(mutex_);
-    tree_.applyDue(clock_.now());
+    tree().applyDue(clock_.now());
     for (std::string_view attribute : attributes) {
-      results.push_back(element.generation == generation ? tree_.read(element, attribute)
+      results.push_back(element.generation == generation ? tree().read(element, attribute)
                                                          : AccessibilityError::failure);
     }
   }
@@ -246,14 +263,14 @@ std::optional<AccessibilityError> SimulatedApplication::setAttribute(SimulatedEl
     return AccessibilityError::cannotComplete;
   }
   std::lock_guard lock(mutex_);
-  tree_.applyDue(clock_.now());
+  tree().applyDue(clock_.now());
   const bool* focused = std::get_if<bool>(&value);
   events_.push_back(std::string(attribute) + (focused && !*focused ? "=false " : " ") +
                     elementLabel(element));
   if (answer == Answer::late) {
     // The caller has given up; the application moves the focus once it gets to the call.
     if (attribute == "AXFocused" && focused != nullptr) {
-      tree_.later(
+      tree().later(
           arrived + std::chrono::duration_cast<std::chrono::system_clock::duration>(cost.delay),
           [&element, generation, focus = *focused](SimulatedTree& tree) {
             if (element.generation == generation) {
@@ -269,7 +286,7 @@ std::optional<AccessibilityError> SimulatedApplication::setAttribute(SimulatedEl
   if (attribute != "AXFocused" || focused == nullptr) {
     return AccessibilityError::attributeUnsupported;
   }
-  return tree_.setFocused(element, *focused);
+  return tree().setFocused(element, *focused);
 }
 
 std::optional<AccessibilityError> SimulatedApplication::perform(SimulatedElement& element,
@@ -290,26 +307,26 @@ std::optional<AccessibilityError> SimulatedApplication::perform(SimulatedElement
   {
     std::lock_guard lock(mutex_);
     const auto now = clock_.now();
-    tree_.applyDue(now);
+    tree().applyDue(now);
     events_.push_back(std::string(action) + " " + elementLabel(element));
     if (answer == Answer::late) {
       // The caller has given up; the application carries the action out once it gets to it.
       const auto due =
           arrived + std::chrono::duration_cast<std::chrono::system_clock::duration>(cost.delay);
-      tree_.later(due,
-                  [&element, generation, action = std::string(action), due](SimulatedTree& tree) {
-                    if (element.generation == generation) {
-                      (void)tree.perform(element, action, due);
-                    }
-                  });
+      tree().later(due,
+                   [&element, generation, action = std::string(action), due](SimulatedTree& tree) {
+                     if (element.generation == generation) {
+                       (void)tree.perform(element, action, due);
+                     }
+                   });
       return AccessibilityError::cannotComplete;
     }
     if (element.generation != generation) {
       return AccessibilityError::failure;
     }
-    outcome = tree_.perform(element, action, now);
+    outcome = tree().perform(element, action, now);
     if (!outcome.error && action == "AXPress" && element.opens && element.opens->modal) {
-      modalDialog = tree_.find(element.opens->element);
+      modalDialog = tree().find(element.opens->element);
     }
   }
   // A long press, or a modal dialog, keeps the caller waiting at most until its time-out; the
@@ -345,7 +362,7 @@ std::chrono::nanoseconds SimulatedApplication::waitForModalDialog(
   for (;;) {
     {
       std::lock_guard lock(mutex_);
-      tree_.applyDue(clock_.now());
+      tree().applyDue(clock_.now());
       shown = shown || dialog.onScreen;
       if (shown && !dialog.onScreen) {
         return waited;
@@ -363,11 +380,11 @@ std::chrono::nanoseconds SimulatedApplication::waitForModalDialog(
 
 void SimulatedApplication::receiveKey(KeyCode key, bool down) {
   std::lock_guard lock(mutex_);
-  tree_.applyDue(clock_.now());
+  tree().applyDue(clock_.now());
   events_.push_back("key " + std::to_string(key) + (down ? " down" : " up"));
   beginStep();
   if (answering_ && down && key == escapeKey) {
-    tree_.escape();
+    tree().escape();
   }
 }
 
@@ -464,45 +481,45 @@ void SimulatedApplication::clearEvents() {
 
 bool SimulatedApplication::open(std::string_view id) {
   std::lock_guard lock(mutex_);
-  tree_.applyDue(clock_.now());
-  SimulatedElement* target = tree_.find(id);
-  return target != nullptr && tree_.open(*target);
+  tree().applyDue(clock_.now());
+  SimulatedElement* target = tree().find(id);
+  return target != nullptr && tree().open(*target);
 }
 
 bool SimulatedApplication::focus(std::string_view id) {
   std::lock_guard lock(mutex_);
-  tree_.applyDue(clock_.now());
-  SimulatedElement* target = tree_.find(id);
+  tree().applyDue(clock_.now());
+  SimulatedElement* target = tree().find(id);
   if (target == nullptr || !target->onScreen) {
     return false;
   }
-  tree_.setFocus(target);
+  tree().setFocus(target);
   return true;
 }
 
 bool SimulatedApplication::isOnScreen(std::string_view id) const {
   std::lock_guard lock(mutex_);
-  tree_.applyDue(clock_.now());
-  const SimulatedElement* target = tree_.find(id);
+  tree().applyDue(clock_.now());
+  const SimulatedElement* target = tree().find(id);
   return target != nullptr && target->onScreen;
 }
 
 std::string SimulatedApplication::focusedElement() const {
   std::lock_guard lock(mutex_);
-  tree_.applyDue(clock_.now());
-  const SimulatedElement* focused = tree_.focus();
+  tree().applyDue(clock_.now());
+  const SimulatedElement* focused = tree().focus();
   return focused != nullptr && focused->onScreen ? elementLabel(*focused) : std::string{};
 }
 
 std::string SimulatedApplication::dump() const {
   std::lock_guard lock(mutex_);
-  tree_.applyDue(clock_.now());
-  return treeText(tree_, process_);
+  tree().applyDue(clock_.now());
+  return treeText(tree(), process_);
 }
 
 void SimulatedApplication::inspect(const std::function<void(const SimulatedTree&)>& look) const {
   std::lock_guard lock(mutex_);
-  look(tree_);
+  look(tree());
 }
 
 std::string SimulatedApplication::label(const Element& element) {
@@ -524,8 +541,8 @@ std::string SimulatedApplication::dump(const Element& element) const {
     return "(not an element of " + process_.name + ")\n";
   }
   std::lock_guard lock(mutex_);
-  tree_.applyDue(clock_.now());
-  return treeText(tree_, handle->element());
+  tree().applyDue(clock_.now());
+  return treeText(tree(), handle->element());
 }
 
 }  // namespace velmora::desktop

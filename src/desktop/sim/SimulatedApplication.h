@@ -34,6 +34,10 @@ class SimulatedApplication final : public std::enable_shared_from_this<Simulated
   static constexpr KeyCode escapeKey = 53;
 
   SimulatedApplication(RunningApplication process, SimulatedTree tree, Clock& clock);
+  // The tree is made at the first call that needs it, as a process's windows exist before anyone
+  // asks: a run that never reads the application never pays for it.
+  SimulatedApplication(RunningApplication process, std::function<SimulatedTree()> makeTree,
+                       Clock& clock);
   SimulatedApplication(const SimulatedApplication&) = delete;
   SimulatedApplication& operator=(const SimulatedApplication&) = delete;
 
@@ -144,7 +148,12 @@ class SimulatedApplication final : public std::enable_shared_from_this<Simulated
   const RunningApplication process_;
   Clock& clock_;
   mutable std::mutex mutex_;
-  mutable SimulatedTree tree_;  // changes that fall due are applied on every look at it
+  // Made at the first look; changes that fall due are applied on every look at it.
+  SimulatedTree& tree() const;
+  void settle(SimulatedTree tree) const;
+  mutable std::once_flag made_;
+  mutable std::function<SimulatedTree()> makeTree_;
+  mutable std::optional<SimulatedTree> tree_;
   std::chrono::nanoseconds callDelay_{0};
   bool answering_ = true;
   bool readsSeveral_ = true;

@@ -180,6 +180,38 @@ TEST_P(ExampleOfficeDesk, BuildsTheSameApplicationAsItsJsonThroughTheFixtureRead
   EXPECT_GT(compared, 100U);
 }
 
+// The program makes its example window when Velmora first reads it: the process is known at once,
+// the window is made once, and it is the window made directly.
+TEST_P(ExampleOfficeDesk, AWindowMadeAtItsFirstUseIsMadeOnceAndIsTheSame) {
+  const ExampleCase& example = GetParam();
+  ManualClock clock;
+  int made = 0;
+  const LoadedApplication later = ApplicationFixture::fromDeskWhenUsed(
+      exampleOfficeProcess(example.app),
+      [&] {
+        ++made;
+        return exampleOfficeDesk(example.app, example.options);
+      },
+      clock);
+  const LoadedApplication direct =
+      ApplicationFixture::fromDesk(exampleOfficeDesk(example.app, example.options), clock);
+  ASSERT_TRUE(later.application) << later.error;
+  ASSERT_TRUE(direct.application) << direct.error;
+  EXPECT_EQ(later.application->process(), direct.application->process());
+  EXPECT_EQ(made, 0);
+
+  EXPECT_EQ(later.application->dump(), direct.application->dump());
+  EXPECT_EQ(made, 1);
+  std::size_t compared = 0;
+  later.application->inspect([&](const SimulatedTree& left) {
+    direct.application->inspect(
+        [&](const SimulatedTree& right) { EXPECT_EQ(firstDifference(left, right, compared), ""); });
+  });
+  EXPECT_GT(compared, 100U);
+  (void)later.application->applicationElement();
+  EXPECT_EQ(made, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleOfficeDesk, ::testing::ValuesIn(examples),
                          [](const auto& each) { return each.param.name; });
 
