@@ -64,6 +64,7 @@ std::optional<int> statusOf(CURL* handle) {
   return static_cast<int>(code);
 }
 
+// At the first request, on its own thread: the launch does not wait for the TLS libraries.
 void initialiseCurlOnce() {
   static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   (void)initialised;
@@ -72,9 +73,7 @@ void initialiseCurlOnce() {
 }  // namespace
 
 CurlHttp::CurlHttp(Executor& mainLoop, std::optional<std::filesystem::path> certificateAuthorities)
-    : mainLoop_(mainLoop), certificateAuthorities_(std::move(certificateAuthorities)) {
-  initialiseCurlOnce();
-}
+    : mainLoop_(mainLoop), certificateAuthorities_(std::move(certificateAuthorities)) {}
 
 CurlHttp::~CurlHttp() {
   std::unique_lock lock(mutex_);
@@ -116,6 +115,7 @@ void CurlHttp::runAway(std::function<void()> work) {
 }
 
 HttpStatus CurlHttp::send(const HttpPost& request) const {
+  initialiseCurlOnce();
   std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
   if (!easy) {
     return std::nullopt;
@@ -139,6 +139,7 @@ HttpStatus CurlHttp::send(const HttpPost& request) const {
 }
 
 std::optional<HttpAnswer> CurlHttp::fetch(const HttpGet& request) const {
+  initialiseCurlOnce();
   std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
   if (!easy) {
     return std::nullopt;

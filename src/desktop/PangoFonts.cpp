@@ -101,10 +101,16 @@ double PangoFonts::textWidth(std::string_view text, const Font& font) const {
 }
 
 double PangoFonts::lineHeight(const Font& font) const {
+  const auto key = std::make_tuple(font.size, font.weight, font.monospaced);
+  if (auto found = lineHeights_.find(key); found != lineHeights_.end()) {
+    return found->second;
+  }
   auto laidOut = layout(measuring_.get(), StyledText{"", font, {}, {}});
   PangoRectangle logical;
   pango_layout_get_extents(laidOut.get(), nullptr, &logical);
-  return static_cast<double>(logical.height) / PANGO_SCALE;
+  const double height = static_cast<double>(logical.height) / PANGO_SCALE;
+  lineHeights_.emplace(key, height);
+  return height;
 }
 
 std::vector<std::string> PangoFonts::wrappedLines(std::string_view text, const Font& font,

@@ -45,6 +45,7 @@ class PangoFonts final : public Fonts {
   GObjectPtr<PangoFontMap> fontMap_;
   GObjectPtr<PangoContext> measuring_;
   mutable std::map<std::tuple<double, FontWeight, bool>, FontMetrics> metrics_;
+  mutable std::map<std::tuple<double, FontWeight, bool>, double> lineHeights_;
   mutable std::map<std::tuple<std::string, double, FontWeight, bool, double>,
                    std::vector<std::string>>
       wrapped_;
