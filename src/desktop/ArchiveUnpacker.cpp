@@ -1,13 +1,12 @@
 #include "desktop/ArchiveUnpacker.h"
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <algorithm>
 #include <memory>
 #include <optional>
 #include <system_error>
 #include <vector>
+
+#include "desktop/LibArchive.h"
 
 namespace velmora::desktop {
 namespace {
@@ -15,10 +14,12 @@ namespace {
 namespace fs = std::filesystem;
 
 struct ReaderDeleter {
-  void operator()(archive* reader) const { archive_read_free(reader); }
+  const LibArchive* lib;
+  void operator()(archive* reader) const { lib->archive_read_free(reader); }
 };
 struct WriterDeleter {
-  void operator()(archive* writer) const { archive_write_free(writer); }
+  const LibArchive* lib;
+  void operator()(archive* writer) const { lib->archive_write_free(writer); }
 };
 
 // The entry's path inside the folder, when it is a plain relative path without "..".
@@ -82,25 +83,26 @@ Unpacked refused(std::string why) {
 }
 
 // Checks one entry and points it at its place under the folder; the reason when it is refused.
-std::optional<std::string> place(archive_entry* entry, const fs::path& folder) {
-  const char* name = archive_entry_pathname(entry);
+std::optional<std::string> place(const LibArchive& lib, archive_entry* entry,
+                                 const fs::path& folder) {
+  const char* name = lib.archive_entry_pathname(entry);
   const auto path = inside(name);
   if (!path) {
     return std::string("The update holds an entry outside its folder: ") + (name ? name : "") + ".";
   }
-  if (const char* linked = archive_entry_hardlink(entry)) {
+  if (const char* linked = lib.archive_entry_hardlink(entry)) {
     const auto target = inside(linked);
     if (!target || !reachedDirectly(folder, *target)) {
       return outsideLink(*path);
     }
-    archive_entry_set_hardlink(entry, (folder / *target).c_str());
+    lib.archive_entry_set_hardlink(entry, (folder / *target).c_str());
   } else {
-    switch (archive_entry_filetype(entry)) {
+    switch (lib.archive_entry_filetype(entry)) {
       case AE_IFREG:
       case AE_IFDIR:
         break;
       case AE_IFLNK:
-        if (const char* target = archive_entry_symlink(entry);
+        if (const char* target = lib.archive_entry_symlink(entry);
             target == nullptr || *target == '\0' || *target == '/') {
           return outsideLink(*path);
         }
@@ -111,8 +113,8 @@ std::optional<std::string> place(archive_entry* entry, const fs::path& folder) {
     }
   }
   // Nobody but the owner may change what is installed, and nothing runs as another user.
-  archive_entry_set_perm(entry, archive_entry_perm(entry) & 0755);
-  archive_entry_set_pathname(entry, (folder / *path).c_str());
+  lib.archive_entry_set_perm(entry, lib.archive_entry_perm(entry) & 0755);
+  lib.archive_entry_set_pathname(entry, (folder / *path).c_str());
   return std::nullopt;
 }
 
@@ -126,18 +128,18 @@ std::string tooLarge(const UnpackBounds& bounds) {
 
 // Copies the entry's data to disk, counting the bytes it really holds (whatever its header
 // said) against what is left of the bound.
-std::optional<std::string> writeData(archive* reader, archive* writer, std::uint64_t& left,
-                                     const UnpackBounds& bounds) {
+std::optional<std::string> writeData(const LibArchive& lib, archive* reader, archive* writer,
+                                     std::uint64_t& left, const UnpackBounds& bounds) {
   const void* block = nullptr;
   std::size_t size = 0;
   la_int64_t offset = 0;
   int status = ARCHIVE_OK;
-  while ((status = archive_read_data_block(reader, &block, &size, &offset)) == ARCHIVE_OK) {
+  while ((status = lib.archive_read_data_block(reader, &block, &size, &offset)) == ARCHIVE_OK) {
     if (size > left) {
       return tooLarge(bounds);
     }
     left -= size;
-    if (archive_write_data_block(writer, block, size, offset) != ARCHIVE_OK) {
+    if (lib.archive_write_data_block(writer, block, size, offset) != ARCHIVE_OK) {
       return "The update could not be written to disk.";
     }
   }
@@ -155,30 +157,31 @@ struct Progress {
 };
 
 // Checks and makes one entry under the folder; the reason when the archive is refused.
-std::optional<std::string> unpackEntry(archive* reader, archive* writer, archive_entry* entry,
-                                       const fs::path& root, const UnpackBounds& bounds,
-                                       Progress& progress) {
+std::optional<std::string> unpackEntry(const LibArchive& lib, archive* reader, archive* writer,
+                                       archive_entry* entry, const fs::path& root,
+                                       const UnpackBounds& bounds, Progress& progress) {
   if (++progress.entries > bounds.entries) {
     return "The update holds more than " + std::to_string(bounds.entries) + " entries.";
   }
-  const auto path = inside(archive_entry_pathname(entry));
-  if (auto why = place(entry, root)) {
+  const auto path = inside(lib.archive_entry_pathname(entry));
+  if (auto why = place(lib, entry, root)) {
     return why;
   }
-  const la_int64_t size = archive_entry_size(entry);
-  if (archive_entry_size_is_set(entry) && static_cast<std::uint64_t>(size) > progress.bytesLeft) {
+  const la_int64_t size = lib.archive_entry_size(entry);
+  if (lib.archive_entry_size_is_set(entry) &&
+      static_cast<std::uint64_t>(size) > progress.bytesLeft) {
     return tooLarge(bounds);  // before a byte of it is written
   }
-  if (archive_write_header(writer, entry) != ARCHIVE_OK) {
-    const char* why = archive_error_string(writer);
+  if (lib.archive_write_header(writer, entry) != ARCHIVE_OK) {
+    const char* why = lib.archive_error_string(writer);
     return std::string("The update could not be unpacked: ") + (why ? why : "") + ".";
   }
   if (size > 0) {
-    if (auto why = writeData(reader, writer, progress.bytesLeft, bounds)) {
+    if (auto why = writeData(lib, reader, writer, progress.bytesLeft, bounds)) {
       return why;
     }
   }
-  if (archive_write_finish_entry(writer) != ARCHIVE_OK) {
+  if (lib.archive_write_finish_entry(writer) != ARCHIVE_OK) {
     return "The update could not be written to disk.";
   }
   std::error_code error;
@@ -195,22 +198,28 @@ std::optional<std::string> unpackEntry(archive* reader, archive* writer, archive
 
 Unpacked unpackArchive(std::span<const std::uint8_t> bytes, const fs::path& folder,
                        UnpackBounds bounds) {
-  std::unique_ptr<archive, ReaderDeleter> reader(archive_read_new());
-  std::unique_ptr<archive, WriterDeleter> writer(archive_write_disk_new());
+  std::string unloaded;
+  const LibArchive* loaded = LibArchive::load(unloaded);
+  if (loaded == nullptr) {
+    return refused("The update could not be unpacked: " + unloaded + ".");
+  }
+  const LibArchive& lib = *loaded;
+  std::unique_ptr<archive, ReaderDeleter> reader(lib.archive_read_new(), {&lib});
+  std::unique_ptr<archive, WriterDeleter> writer(lib.archive_write_disk_new(), {&lib});
   if (!reader || !writer) {
     return refused("The update could not be unpacked.");
   }
-  archive_read_support_format_zip(reader.get());
-  archive_read_support_format_tar(reader.get());
-  archive_read_support_filter_gzip(reader.get());
-  archive_read_support_filter_xz(reader.get());
-  archive_read_support_filter_bzip2(reader.get());
+  lib.archive_read_support_format_zip(reader.get());
+  lib.archive_read_support_format_tar(reader.get());
+  lib.archive_read_support_filter_gzip(reader.get());
+  lib.archive_read_support_filter_xz(reader.get());
+  lib.archive_read_support_filter_bzip2(reader.get());
   // Paths are checked above and made absolute under the folder; these refuse what slips by,
   // such as writing through a link made earlier in the archive.
-  archive_write_disk_set_options(
+  lib.archive_write_disk_set_options(
       writer.get(), ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_SYMLINKS |
                         ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_NO_OVERWRITE);
-  if (archive_read_open_memory(reader.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
+  if (lib.archive_read_open_memory(reader.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
     return refused("The update is not an archive that can be unpacked.");
   }
   std::error_code error;
@@ -221,18 +230,18 @@ Unpacked unpackArchive(std::span<const std::uint8_t> bytes, const fs::path& fold
   Progress progress{bounds.bytes, 0, {}};
   while (true) {
     archive_entry* entry = nullptr;
-    const int read = archive_read_next_header(reader.get(), &entry);
+    const int read = lib.archive_read_next_header(reader.get(), &entry);
     if (read == ARCHIVE_EOF) {
       break;
     }
     if (read != ARCHIVE_OK) {
       return refused("The update's archive is damaged.");
     }
-    if (auto why = unpackEntry(reader.get(), writer.get(), entry, root, bounds, progress)) {
+    if (auto why = unpackEntry(lib, reader.get(), writer.get(), entry, root, bounds, progress)) {
       return refused(std::move(*why));
     }
   }
-  if (archive_write_close(writer.get()) != ARCHIVE_OK) {
+  if (lib.archive_write_close(writer.get()) != ARCHIVE_OK) {
     return refused("The update could not be written to disk.");
   }
   if (progress.entries == 0) {
