@@ -371,6 +371,29 @@ std::string queued(const std::string& output, const std::string& event) {
   return "";
 }
 
+// The events of the reports the program queued, in order.
+std::vector<std::string> queuedEvents(const std::string& output) {
+  std::vector<std::string> events;
+  for (std::size_t from = output.find("queued: {"); from != std::string::npos;
+       from = output.find("queued: {", from + 1)) {
+    const std::size_t event = output.find(R"("event":")", from) + 9;
+    events.push_back(output.substr(event, output.find('"', event) - event));
+  }
+  return events;
+}
+
+// The system powers off while the quit question is open: the run ends once, as a shutdown, though
+// the script's power-off asks the ended application to terminate again.
+TEST(ProgramTest, APowerOffWhileTheQuitQuestionIsOpenRecordsOneShutdown) {
+  testing::TemporaryFolder home;
+  Program program({"--home", home.path().string()});
+  program.write("quit\npower off\n");
+  program.closeInput();
+  EXPECT_EQ(program.wait(), 0) << program.output;
+  EXPECT_EQ(queuedEvents(program.output), (std::vector<std::string>{"started", "shutdown"}))
+      << program.output;
+}
+
 TEST(ProgramTest, AKilledRunIsReportedAsEndedBadlyAtTheNextLaunch) {
   testing::TemporaryFolder home;
   runAndKill(home.path(), "permission on\nwait 25s\n");
