@@ -15,6 +15,14 @@ struct EasyDeleter {
   void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
 
+struct MultiDeleter {
+  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+
+// How long a transfer sleeps at most between looks at its sockets and its time-out; the client
+// wakes it sooner when it stops it.
+constexpr int longestPollMilliseconds = 1000;
+
 // The answer's body is not wanted: take it and drop it.
 std::size_t dropBody(char*, std::size_t size, std::size_t count, void*) {
   return size * count;
@@ -77,6 +85,10 @@ CurlHttp::CurlHttp(Executor& mainLoop, std::optional<std::filesystem::path> cert
 
 CurlHttp::~CurlHttp() {
   std::unique_lock lock(mutex_);
+  stopping_ = true;
+  for (CURLM* transfer : transfers_) {
+    curl_multi_wakeup(transfer);
+  }
   finished_.wait(lock, [this] { return running_ == 0; });
 }
 
@@ -114,7 +126,47 @@ void CurlHttp::runAway(std::function<void()> work) {
   }).detach();
 }
 
-HttpStatus CurlHttp::send(const HttpPost& request) const {
+CURLcode CurlHttp::perform(CURL* handle) {
+  std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+  if (!multi || curl_multi_add_handle(multi.get(), handle) != CURLM_OK) {
+    return CURLE_FAILED_INIT;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    if (stopping_) {
+      curl_multi_remove_handle(multi.get(), handle);
+      return CURLE_ABORTED_BY_CALLBACK;
+    }
+    transfers_.insert(multi.get());
+  }
+  CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+  int running = 1;
+  while (curl_multi_perform(multi.get(), &running) == CURLM_OK) {
+    if (running == 0) {
+      int left = 0;
+      const CURLMsg* done = curl_multi_info_read(multi.get(), &left);
+      result = done != nullptr && done->msg == CURLMSG_DONE ? done->data.result : CURLE_RECV_ERROR;
+      break;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      if (stopping_) {
+        break;
+      }
+    }
+    if (curl_multi_poll(multi.get(), nullptr, 0, longestPollMilliseconds, nullptr) != CURLM_OK) {
+      break;
+    }
+  }
+  {
+    std::lock_guard lock(mutex_);
+    transfers_.erase(multi.get());
+  }
+  curl_multi_remove_handle(multi.get(), handle);
+  return result;
+}
+
+HttpStatus CurlHttp::send(const HttpPost& request) {
   initialiseCurlOnce();
   std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
   if (!easy) {
@@ -132,13 +184,13 @@ HttpStatus CurlHttp::send(const HttpPost& request) const {
       // GET without one, whose answer would count for a message the server never had.
       curl_easy_setopt(handle, CURLOPT_POSTREDIR, CURL_REDIR_POST_ALL) == CURLE_OK &&
       curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, dropBody) == CURLE_OK;
-  if (!configured || curl_easy_perform(handle) != CURLE_OK) {
+  if (!configured || perform(handle) != CURLE_OK) {
     return std::nullopt;
   }
   return statusOf(handle);
 }
 
-std::optional<HttpAnswer> CurlHttp::fetch(const HttpGet& request) const {
+std::optional<HttpAnswer> CurlHttp::fetch(const HttpGet& request) {
   initialiseCurlOnce();
   std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
   if (!easy) {
@@ -151,7 +203,7 @@ std::optional<HttpAnswer> CurlHttp::fetch(const HttpGet& request) const {
       curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L) == CURLE_OK &&
       curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, keepBody) == CURLE_OK &&
       curl_easy_setopt(handle, CURLOPT_WRITEDATA, &received) == CURLE_OK;
-  if (!configured || curl_easy_perform(handle) != CURLE_OK) {
+  if (!configured || perform(handle) != CURLE_OK) {
     return std::nullopt;
   }
   const auto status = statusOf(handle);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <curl/curl.h>
+
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/Executor.h"
@@ -15,7 +18,8 @@ namespace velmora::desktop {
 // run loop. Only https is spoken, redirects included (a redirected POST is sent again as a POST
 // with its body, whatever the redirect's status); certificates and host names are always
 // verified against the system's certificate authorities (tests may name a file of their own
-// authorities instead). Destroying the client waits for the requests still running.
+// authorities instead). Destroying the client stops the requests still running, which end
+// without an answer, and waits for them to end.
 // One GET request whose answer's body is wanted.
 struct HttpGet {
   std::string address;                 // an https address
@@ -47,8 +51,10 @@ class CurlHttp final : public Http {
   bool waitUntilIdle(std::chrono::milliseconds limit);
 
  private:
-  HttpStatus send(const HttpPost& request) const;
-  std::optional<HttpAnswer> fetch(const HttpGet& request) const;
+  HttpStatus send(const HttpPost& request);
+  std::optional<HttpAnswer> fetch(const HttpGet& request);
+  // Runs the configured transfer to its end, or until the client is destroyed.
+  CURLcode perform(CURL* handle);
   // Runs `work` on a thread of its own, counted until it ends.
   void runAway(std::function<void()> work);
 
@@ -57,6 +63,9 @@ class CurlHttp final : public Http {
   std::mutex mutex_;
   std::condition_variable finished_;
   int running_ = 0;
+  // The transfers under way, each woken when the client stops them.
+  std::set<CURLM*> transfers_;
+  bool stopping_ = false;
 };
 
 }  // namespace velmora::desktop
