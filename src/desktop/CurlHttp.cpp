@@ -84,6 +84,10 @@ CurlHttp::CurlHttp(Executor& mainLoop, std::optional<std::filesystem::path> cert
     : mainLoop_(mainLoop), certificateAuthorities_(std::move(certificateAuthorities)) {}
 
 CurlHttp::~CurlHttp() {
+  stop();
+}
+
+void CurlHttp::stop() {
   std::unique_lock lock(mutex_);
   stopping_ = true;
   for (CURLM* transfer : transfers_) {
@@ -92,7 +96,7 @@ CurlHttp::~CurlHttp() {
   finished_.wait(lock, [this] { return running_ == 0; });
 }
 
-bool CurlHttp::waitUntilIdle(std::chrono::milliseconds limit) {
+bool CurlHttp::waitUntilIdle(std::chrono::nanoseconds limit) {
   std::unique_lock lock(mutex_);
   return finished_.wait_for(lock, limit, [this] { return running_ == 0; });
 }

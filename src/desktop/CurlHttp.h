@@ -18,8 +18,7 @@ namespace velmora::desktop {
 // run loop. Only https is spoken, redirects included (a redirected POST is sent again as a POST
 // with its body, whatever the redirect's status); certificates and host names are always
 // verified against the system's certificate authorities (tests may name a file of their own
-// authorities instead). Destroying the client stops the requests still running, which end
-// without an answer, and waits for them to end.
+// authorities instead). Destroying the client stops the requests still running.
 // One GET request whose answer's body is wanted.
 struct HttpGet {
   std::string address;                 // an https address
@@ -48,7 +47,10 @@ class CurlHttp final : public Http {
   // Waits, at most `limit`, until no request is running; true when none is. The answers of the
   // requests that ended are then waiting on the main run loop. For a program whose time is
   // simulated, where the network's answers count as coming at once.
-  bool waitUntilIdle(std::chrono::milliseconds limit);
+  bool waitUntilIdle(std::chrono::nanoseconds limit);
+  // Stops the requests under way and every later one: each ends without an answer, on the main
+  // run loop. Returns once none runs.
+  void stop();
 
  private:
   HttpStatus send(const HttpPost& request);

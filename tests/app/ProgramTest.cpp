@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <httplib.h>
+
 #include "support/LocalHttpsServer.h"
 #include "support/RunningProgram.h"
 #include "support/TemporaryFolder.h"
@@ -104,6 +106,46 @@ std::string memberOf(const std::string& body, const std::string& name) {
   return at == std::string::npos
              ? "(absent)"
              : body.substr(at + key.size(), body.find('"', at + key.size()) - at - key.size());
+}
+
+// In simulated time too, a quit waits for its reports no longer than 1.5 s: the server takes the
+// end report and never answers, the run ends before its answer, and the report stays queued for
+// the next launch, which sends it first.
+TEST(ProgramTest, AServerThatNeverAnswersHoldsTheQuitNoLongerThanItsLimitInSimulatedTime) {
+  testing::TemporaryFolder home;
+  testing::Gate answers;
+  testing::LocalHttpsServer server;
+  server.answerWith([&answers](const httplib::Request& request, httplib::Response& response) {
+    if (memberOf(request.body, "event") == "quit") {
+      answers.wait();
+    }
+    response.status = 204;
+  });
+  const std::vector<std::string> arguments{"--home",
+                                           home.path().string(),
+                                           "--service",
+                                           server.address("/api/"),
+                                           "--certificate-authorities",
+                                           testing::testCertificates().authority.string()};
+  Program first(arguments);
+  first.write("quit\nanswer Quit\n");
+  first.closeInput();
+  EXPECT_EQ(first.wait(), 0) << first.output;
+  answers.open();
+  // The request under way is cut off when the process ends.
+  const std::size_t ended = first.output.find("Velmora ended with status 0");
+  ASSERT_NE(ended, std::string::npos) << first.output;
+  EXPECT_LT(ended, first.output.find("usage report quit not delivered")) << first.output;
+
+  Program next(arguments);
+  next.closeInput();
+  EXPECT_EQ(next.wait(), 0) << next.output;
+  std::vector<std::string> events;
+  for (const auto& received : server.received()) {
+    events.push_back(memberOf(received.body, "event"));
+  }
+  EXPECT_EQ(events, (std::vector<std::string>{"started", "quit", "quit", "started"}))
+      << next.output;
 }
 
 TEST(ProgramTest, TheFirstQuitAsksWhyAndSendsTheAnswerWithTheLastReports) {
