@@ -115,8 +115,8 @@ void FeedUpdaterController::feedArrived(std::optional<HttpAnswer> answer) {
   }
   if (!newest) {
     // An update that the feed names without what checking it takes is not "up to date".
-    if (const auto fault = faultOfALeftOutUpdate(feed, installed, settings_.systemVersion)) {
-      fail(describe(*fault));
+    if (const auto left = leftOutUpdate(feed, installed, settings_.systemVersion)) {
+      fail(describe(*left));
       return;
     }
     phase_ = Phase::idle;

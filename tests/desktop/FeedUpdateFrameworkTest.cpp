@@ -263,7 +263,7 @@ TEST_F(FeedUpdateFrameworkTest, TheUsersCheckSaysWhatIsWrongWithTheFeed) {
   };
   const std::string address = server_.address("/update-120.zip");
   const auto feedOf = [](testing::FeedEntry entry) { return testing::updateFeed({entry}); };
-  const std::vector<Case> cases{
+  std::vector<Case> cases{
       {"not a feed", "<html><body>Moved</body></html>", "Velmora could not be updated",
        "could not be read"},
       {"not XML", "{\"version\": 120}", "Velmora could not be updated", "could not be read"},
@@ -281,7 +281,24 @@ TEST_F(FeedUpdateFrameworkTest, TheUsersCheckSaysWhatIsWrongWithTheFeed) {
       {"newer without a signature for a later system",
        feedOf({"130", "1.3", "15.0", address, 4096, ""}), "You're up to date",
        "is the newest version"},
+      {"newer for a system whose version cannot be read",
+       feedOf({"120", "1.2", "13.x", address, 4096, "c2ln"}), "Velmora could not be updated",
+       "The list of updates names an update whose minimum system version cannot be read (13.x). "
+       "Nothing was installed."},
+      {"older for a system whose version cannot be read",
+       feedOf({"090", "0.9", "13.x", address, 4096, "c2ln"}), "You're up to date",
+       "is the newest version"},
   };
+  // A version that cannot be read cannot be judged older than the installed one: it may be the
+  // update.
+  for (const char* version :
+       {"1..2", "1.2.", "-1", "+9900", "99 00", "18446744073709551616", "99999999999999999999",
+        "\u0661\u0662\u0660", "\uff11\uff12\uff10", "0.1.0-junk"}) {
+    cases.push_back({version, feedOf({version, "1.2", "13.0", address, 4096, "c2ln"}),
+                     "Velmora could not be updated",
+                     "The list of updates names an update whose version is not a build version (" +
+                         std::string(version) + "). Nothing was installed."});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     serve("/feed.xml", c.feed);
