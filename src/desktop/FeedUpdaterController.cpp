@@ -1,6 +1,7 @@
 #include "desktop/FeedUpdaterController.h"
 
 #include "desktop/BundleSwap.h"
+#include "desktop/UpdateFolder.h"
 #include "platform/WebAddress.h"
 
 namespace velmora::desktop {
@@ -128,7 +129,22 @@ void FeedUpdaterController::feedArrived(std::optional<HttpAnswer> answer) {
     return;
   }
   found_ = *newest;
+  if (const auto why = whyNoUpdateCanBeInstalled()) {
+    fail(*why);
+    return;
+  }
   offer(*newest);
+}
+
+std::optional<std::string> FeedUpdaterController::whyNoUpdateCanBeInstalled() const {
+  const std::string nothingDownloaded = " Nothing was downloaded.";
+  // Only an attempt tells a folder that the user may not write, a read-only disk or a full one.
+  const fs::path bundle = services_.bundle.bundlePath();
+  std::error_code error;
+  if (!UpdateFolder::makeBeside(bundle, error)) {
+    return refusalOfUpdateFolder(bundle, error, nothingDownloaded);
+  }
+  return std::nullopt;
 }
 
 void FeedUpdaterController::offer(const UpdateFeedItem& item) {

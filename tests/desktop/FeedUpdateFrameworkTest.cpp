@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -23,6 +25,7 @@
 #include "desktop/sim/MemoryDefaults.h"
 #include "desktop/sim/SimulatedWorkspace.h"
 #include "shell/Updater.h"
+#include "support/AnotherUser.h"
 #include "support/FakeAlerts.h"
 #include "support/FakeBundle.h"
 #include "support/LocalHttpsServer.h"
@@ -313,6 +316,69 @@ TEST_F(FeedUpdateFrameworkTest, TheUsersCheckSaysWhatIsWrongWithTheFeed) {
   EXPECT_EQ(installedContents(), installedBefore_);
   EXPECT_EQ(besideTheBundle(), std::vector<fs::path>{});
 }
+
+// What keeps an update from being installed that is known before its download, and what the
+// user is told ("{folder}" stands for the folder that holds the bundle).
+struct BeforeTheDownload {
+  const char* name;
+  std::function<void(FeedUpdateFrameworkTest&)> arrange;
+  bool folderNotWritable;
+  bool scheduled;  // else the user's check
+  std::string told;
+  friend void PrintTo(const BeforeTheDownload& refusal, std::ostream* out) { *out << refusal.name; }
+};
+
+class RefusedBeforeTheDownload : public FeedUpdateFrameworkTest,
+                                 public ::testing::WithParamInterface<BeforeTheDownload> {
+ public:
+};
+
+const BeforeTheDownload beforeTheDownload[] = {
+    {"FolderThatTheUserMayNotWrite", [](auto&) {}, true, false,
+     "Velmora cannot write to the folder that holds it ({folder}), so it cannot put an update in "
+     "place. Ask the owner of that folder to update it, or move Velmora to a folder you can "
+     "write. Nothing was downloaded."},
+};
+
+TEST_P(RefusedBeforeTheDownload, IsToldWithItsCauseAndOnlyTheListIsFetched) {
+  publishNewer();
+  GetParam().arrange(*this);
+  if (GetParam().scheduled) {
+    updater_.start();
+    loop_.advance(1min);
+  } else {
+    updater_.checkForUpdates();
+  }
+  {
+    // The request for the list is under way: from here on this thread meets the folder as a user.
+    std::optional<testing::FolderNotWritable> readOnly;
+    std::optional<testing::AsAnotherUser> user;
+    if (GetParam().folderNotWritable) {
+      readOnly.emplace(std::vector<fs::path>{folder_.path(), applications()});
+      user.emplace();
+    }
+    ASSERT_TRUE(runUntil([&] { return !alerts_.shown.empty(); }));
+  }
+  std::string told = GetParam().told;
+  if (const auto at = told.find("{folder}"); at != std::string::npos) {
+    told.replace(at, 8, applications().string());
+  }
+  ASSERT_EQ(alerts_.shown.size(), 1u);
+  EXPECT_EQ(alerts_.shown[0].messageText, "Velmora could not be updated");
+  EXPECT_EQ(alerts_.shown[0].informativeText, told);
+  std::vector<std::string> fetched;
+  for (const auto& request : server_.received()) {
+    fetched.push_back(request.path);
+  }
+  EXPECT_EQ(fetched, std::vector<std::string>{"/feed.xml"});
+  EXPECT_EQ(updater_.waitingVersion, std::nullopt);
+  EXPECT_FALSE(updater_.hasWaitingInstall());
+  EXPECT_EQ(installedContents(), installedBefore_);
+  EXPECT_EQ(besideTheBundle(), std::vector<fs::path>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Updates, RefusedBeforeTheDownload, ::testing::ValuesIn(beforeTheDownload),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(FeedUpdateFrameworkTest, TheUsersCheckOffersTheUpdateInTheFrameworksWindow) {
   std::vector<std::optional<std::string>> menu;
