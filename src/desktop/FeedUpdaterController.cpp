@@ -138,6 +138,13 @@ void FeedUpdaterController::feedArrived(std::optional<HttpAnswer> answer) {
 
 std::optional<std::string> FeedUpdaterController::whyNoUpdateCanBeInstalled() const {
   const std::string nothingDownloaded = " Nothing was downloaded.";
+  // The install would find no version in the bundle's place either, but only after the download.
+  const auto version = services_.bundle.infoText("CFBundleVersion");
+  if (!version || version->empty()) {
+    return "The installed Velmora has no build version (CFBundleVersion), so no update can be "
+           "judged newer." +
+           nothingDownloaded;
+  }
   // Only an attempt tells a folder that the user may not write, a read-only disk or a full one.
   const fs::path bundle = services_.bundle.bundlePath();
   std::error_code error;

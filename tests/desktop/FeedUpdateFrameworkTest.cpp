@@ -146,6 +146,30 @@ class FeedUpdateFrameworkTest : public ::testing::Test {
     ASSERT_TRUE(runUntil([&] { return updater_.hasWaitingInstall(); }));
   }
 
+  // The installed bundle, on disk and as the running program read it, with the build version
+  // given, or without one.
+  void installWithBuildVersion(const std::optional<std::string>& version) {
+    fs::remove_all(installed());
+    testing::writeEntries(testing::bundleEntries(identifier, version.value_or(""), "1.0"),
+                          applications());
+    if (version) {
+      setInfo("CFBundleVersion", *version);
+    } else {
+      bundle_.info.erase("CFBundleVersion");
+      const fs::path info = installed() / "Contents/Info.plist";
+      std::string text = readAll(info);
+      const std::string entry = "<key>CFBundleVersion</key><string></string>\n";
+      text.erase(text.find(entry), entry.size());
+      std::ofstream(info, std::ios::binary | std::ios::trunc) << text;
+    }
+    installedBefore_ = installedContents();
+  }
+
+  static std::string readAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
   std::string installedContents() const { return testing::folderContents(installed()); }
 
   // What stands beside the installed bundle.
@@ -329,11 +353,19 @@ struct BeforeTheDownload {
 };
 
 class RefusedBeforeTheDownload : public FeedUpdateFrameworkTest,
-                                 public ::testing::WithParamInterface<BeforeTheDownload> {
- public:
-};
+                                 public ::testing::WithParamInterface<BeforeTheDownload> {};
+
+const std::string noBuildVersion =
+    "The installed Velmora has no build version (CFBundleVersion), so no update can be judged "
+    "newer. Nothing was downloaded.";
 
 const BeforeTheDownload beforeTheDownload[] = {
+    {"InstalledWithoutABuildVersion",
+     [](auto& test) { test.installWithBuildVersion(std::nullopt); }, false, false, noBuildVersion},
+    {"InstalledWithAnEmptyBuildVersion", [](auto& test) { test.installWithBuildVersion(""); },
+     false, false, noBuildVersion},
+    {"FoundOnScheduleWithoutABuildVersion",
+     [](auto& test) { test.installWithBuildVersion(std::nullopt); }, false, true, noBuildVersion},
     {"FolderThatTheUserMayNotWrite", [](auto&) {}, true, false,
      "Velmora cannot write to the folder that holds it ({folder}), so it cannot put an update in "
      "place. Ask the owner of that folder to update it, or move Velmora to a folder you can "
@@ -379,6 +411,16 @@ TEST_P(RefusedBeforeTheDownload, IsToldWithItsCauseAndOnlyTheListIsFetched) {
 
 INSTANTIATE_TEST_SUITE_P(Updates, RefusedBeforeTheDownload, ::testing::ValuesIn(beforeTheDownload),
                          [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(FeedUpdateFrameworkTest, AnInstalledVersionThatIsNotABuildVersionIsBelowAnyUpdate) {
+  installWithBuildVersion("x");
+  publishNewer();
+  updater_.checkForUpdates();
+  ASSERT_TRUE(runUntil([&] { return alerts_.openCount() == 1; }));
+  ASSERT_TRUE(alerts_.press("Install"));
+  ASSERT_TRUE(runUntil([&] { return !relaunched_.empty(); }));
+  EXPECT_EQ(installedContents(), contentsOf(testing::bundleEntries(identifier, "120", "1.2")));
+}
 
 TEST_F(FeedUpdateFrameworkTest, TheUsersCheckOffersTheUpdateInTheFrameworksWindow) {
   std::vector<std::optional<std::string>> menu;
