@@ -311,18 +311,18 @@ class Parser {
 
   bool read() {
     skipSpace();
-    const bool braced = take('{');
-    if (!pairs()) {
+    if (at_ != end_ && (*at_ == '(' || *at_ == '<')) {
+      return false;  // an array or data: no dictionary
+    }
+    if (take('{')) {
+      if (!pairs() || !closingBrace()) {
+        return false;
+      }
+    } else if (!pairs()) {
       return false;
     }
-    skipSpace();
-    if (braced && !take('}')) {
-      return false;
-    }
-    skipSpace();
-    if (at_ != end_) {
-      return false;
-    }
+    // Without braces the pairs end at the first thing that cannot begin a key, and the file's
+    // dictionary with them: what comes after is not read.
     if (valuesLeftOut_) {
       table_.eraseIf(
           [](const FlatStringTable::Entry& entry) { return entry.value.data() == noText.data(); });
@@ -340,6 +340,16 @@ class Parser {
       return true;
     }
     return false;
+  }
+
+  // The brace that closes the dictionary, with nothing but white space and comments after it.
+  bool closingBrace() {
+    skipSpace();
+    if (!take('}')) {
+      return false;
+    }
+    skipSpace();
+    return at_ == end_;
   }
 
   // `key = value;` or `key;` (the key its own value), up to the first thing that cannot begin a

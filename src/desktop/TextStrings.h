@@ -15,7 +15,9 @@ namespace velmora::desktop {
 // from 0200 on are of the NeXTSTEP set. Values that are arrays, dictionaries or data are read and
 // left out: the table holds the texts. UTF-8 (with or without its mark), UTF-16 of either order
 // with or without its mark, UTF-32 of either order with its mark. The last of two equal keys wins.
-// A file that cannot be read whole gives nothing, never part of it.
+// Without braces, the first thing that cannot begin a key where one could begin ends the
+// dictionary: the pairs before it are kept and nothing after it is read. A file that cannot be read
+// whole otherwise gives nothing, never part of it.
 std::optional<StringTable> readTextStrings(std::string_view bytes);
 
 // The same from the table's own bytes, which it rewrites in place: false, and the table empty,
