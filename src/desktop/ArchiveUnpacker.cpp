@@ -126,25 +126,26 @@ std::string tooLarge(const UnpackBounds& bounds) {
   return "The update unpacks to more than " + bound + ".";
 }
 
-// Copies the entry's data to disk, counting the bytes it really holds (whatever its header
-// said) against what is left of the bound.
+const std::string damaged = "The update's archive is damaged.";
+
+// Copies the entry's data to disk. Data beyond the size its header states, which the bound has
+// counted, is damage, not a failure of the disk.
 std::optional<std::string> writeData(const LibArchive& lib, archive* reader, archive* writer,
-                                     std::uint64_t& left, const UnpackBounds& bounds) {
+                                     std::uint64_t statedSize) {
   const void* block = nullptr;
   std::size_t size = 0;
   la_int64_t offset = 0;
   int status = ARCHIVE_OK;
   while ((status = lib.archive_read_data_block(reader, &block, &size, &offset)) == ARCHIVE_OK) {
-    if (size > left) {
-      return tooLarge(bounds);
+    if (offset < 0 || size > statedSize || static_cast<std::uint64_t>(offset) > statedSize - size) {
+      return damaged;
     }
-    left -= size;
     if (lib.archive_write_data_block(writer, block, size, offset) != ARCHIVE_OK) {
       return "The update could not be written to disk.";
     }
   }
   if (status != ARCHIVE_EOF) {
-    return "The update's archive is damaged.";
+    return damaged;
   }
   return std::nullopt;
 }
@@ -167,17 +168,21 @@ std::optional<std::string> unpackEntry(const LibArchive& lib, archive* reader, a
   if (auto why = place(lib, entry, root)) {
     return why;
   }
-  const la_int64_t size = lib.archive_entry_size(entry);
-  if (lib.archive_entry_size_is_set(entry) &&
-      static_cast<std::uint64_t>(size) > progress.bytesLeft) {
-    return tooLarge(bounds);  // before a byte of it is written
+  // The size as stated, not the bytes the archive holds: a file with holes takes its whole size
+  // once copied by anything that does not keep them.
+  const auto size = static_cast<std::uint64_t>(lib.archive_entry_size(entry));
+  if (lib.archive_entry_size_is_set(entry)) {
+    if (size > progress.bytesLeft) {
+      return tooLarge(bounds);  // before a byte of it is written
+    }
+    progress.bytesLeft -= size;
   }
   if (lib.archive_write_header(writer, entry) != ARCHIVE_OK) {
     const char* why = lib.archive_error_string(writer);
     return std::string("The update could not be unpacked: ") + (why ? why : "") + ".";
   }
   if (size > 0) {
-    if (auto why = writeData(lib, reader, writer, progress.bytesLeft, bounds)) {
+    if (auto why = writeData(lib, reader, writer, size)) {
       return why;
     }
   }
@@ -235,7 +240,7 @@ Unpacked unpackArchive(std::span<const std::uint8_t> bytes, const fs::path& fold
       break;
     }
     if (read != ARCHIVE_OK) {
-      return refused("The update's archive is damaged.");
+      return refused(damaged);
     }
     if (auto why = unpackEntry(lib, reader.get(), writer.get(), entry, root, bounds, progress)) {
       return refused(std::move(*why));
