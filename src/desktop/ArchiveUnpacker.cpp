@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -150,11 +151,34 @@ std::optional<std::string> writeData(const LibArchive& lib, archive* reader, arc
   return std::nullopt;
 }
 
+// The paths an archive's entries have named so far, and the folders that hold them.
+class NamedPaths {
+ public:
+  // Takes an entry's path; false when the archive named it before, as an entry or, unless this
+  // one is a folder too, as a folder that holds one. Told not to overwrite, libarchive would skip
+  // it without a word, and what is installed would not be what the archive holds.
+  bool take(const fs::path& path, bool folder) {
+    if (entries_.contains(path) || (!folder && folders_.contains(path))) {
+      return false;
+    }
+    entries_.insert(path);
+    for (fs::path parent = path.parent_path(); !parent.empty() && folders_.insert(parent).second;
+         parent = parent.parent_path()) {
+    }
+    return true;
+  }
+
+ private:
+  std::set<fs::path> entries_;
+  std::set<fs::path> folders_;
+};
+
 // What the archive has unpacked so far.
 struct Progress {
   std::uint64_t bytesLeft = 0;
   std::uint64_t entries = 0;
   std::vector<fs::path> links;  // to be judged again once all are made
+  NamedPaths named;
 };
 
 // Checks and makes one entry under the folder; the reason when the archive is refused.
@@ -167,6 +191,11 @@ std::optional<std::string> unpackEntry(const LibArchive& lib, archive* reader, a
   const auto path = inside(lib.archive_entry_pathname(entry));
   if (auto why = place(lib, entry, root)) {
     return why;
+  }
+  const bool folder =
+      lib.archive_entry_hardlink(entry) == nullptr && lib.archive_entry_filetype(entry) == AE_IFDIR;
+  if (!progress.named.take(*path, folder)) {
+    return "The update holds a path more than once: " + path->string() + ".";
   }
   // The size as stated, not the bytes the archive holds: a file with holes takes its whole size
   // once copied by anything that does not keep them.
@@ -232,7 +261,7 @@ Unpacked unpackArchive(std::span<const std::uint8_t> bytes, const fs::path& fold
   if (error) {
     return refused("The update could not be unpacked.");
   }
-  Progress progress{bounds.bytes, 0, {}};
+  Progress progress{bounds.bytes, 0, {}, {}};
   while (true) {
     archive_entry* entry = nullptr;
     const int read = lib.archive_read_next_header(reader.get(), &entry);

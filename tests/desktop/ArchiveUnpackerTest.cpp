@@ -179,6 +179,42 @@ TEST_F(ArchiveUnpackerTest, RefusesEntriesThatReachOutsideOrPassTheBounds) {
        sparseFiles,
        {4 << 20},
        tarOnly},
+      {"a file twice",
+       "more than once: a",
+       {{"a", "x", Kind::file, "", 0644}, {"a", "y", Kind::file, "", 0644}}},
+      {"a file twice under two spellings",
+       "more than once: d/a",
+       {{"d/a", "x", Kind::file, "", 0644}, {"./d//a", "y", Kind::file, "", 0644}}},
+      {"a folder twice under two spellings",
+       "more than once: d",
+       {{"d/", "", Kind::folder, "", 0755}, {"./d", "", Kind::folder, "", 0755}}},
+      {"a file, then a link of its name that leads out",
+       "more than once: Velmora.app/up",
+       {{"Velmora.app/up", "x", Kind::file, "", 0644},
+        {"Velmora.app/up", "", Kind::symlink, "../../..", 0777}}},
+      {"a folder, then a link of its name to its own folder",
+       "more than once: Velmora.app/d",
+       {{"Velmora.app/d/", "", Kind::folder, "", 0755},
+        {"Velmora.app/d", "", Kind::symlink, ".", 0777}}},
+      {"a folder that holds a file, then a link of its name",
+       "more than once: Velmora.app/d",
+       {{"Velmora.app/d/f", "x", Kind::file, "", 0644},
+        {"Velmora.app/d", "", Kind::symlink, "../..", 0777}}},
+      {"a link to its own folder, then a folder of its name",
+       "more than once: Velmora.app/l",
+       {{"Velmora.app/l", "", Kind::symlink, ".", 0777},
+        {"Velmora.app/l/", "", Kind::folder, "", 0755}}},
+      {"a file, then a file under its name",
+       "could not be unpacked",
+       {{"Velmora.app/f", "x", Kind::file, "", 0644},
+        {"Velmora.app/f/g", "y", Kind::file, "", 0644}}},
+      {"a file, then a hard link of its name",
+       "more than once: a",
+       {{"a", "x", Kind::file, "", 0644},
+        {"b", "y", Kind::file, "", 0644},
+        {"a", "", Kind::hardlink, "b"}},
+       {},
+       tarOnly},
   };
   for (const Case& c : cases) {
     for (const bool tarGz : {true, false}) {
@@ -196,6 +232,24 @@ TEST_F(ArchiveUnpackerTest, RefusesEntriesThatReachOutsideOrPassTheBounds) {
       EXPECT_FALSE(fs::exists(folder_.path() / "outside.txt"));
       EXPECT_FALSE(fs::exists(into() / "dir/file"));
     }
+  }
+}
+
+TEST_F(ArchiveUnpackerTest, UnpacksAFolderGivenAfterWhatItHolds) {
+  const std::vector<ArchiveEntry> entries{
+      {"Velmora.app/Contents/Info.plist", "x", Kind::file, "", 0644},
+      {"Velmora.app/Contents/", "", Kind::folder, "", 0700},
+      {"Velmora.app/", "", Kind::folder, "", 0755},
+  };
+  for (const bool tarGz : {true, false}) {
+    SCOPED_TRACE(tarGz ? "tar.gz" : "zip");
+    fs::remove_all(into());
+    fs::create_directories(into());
+    const Unpacked unpacked = unpack(testing::makeArchive(entries, tarGz));
+    ASSERT_TRUE(unpacked.ok) << unpacked.refusal;
+    EXPECT_EQ(testing::folderContents(into()),
+              "Velmora.app/: \nVelmora.app/Contents/: \n"
+              "Velmora.app/Contents/Info.plist: x\n");
   }
 }
 
