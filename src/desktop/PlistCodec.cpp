@@ -309,7 +309,8 @@ std::optional<PropertyValue> PlistCodec::read(std::string_view bytes) {
     return std::nullopt;
   }
   bytes = *text;
-  if (bytes.size() > std::numeric_limits<std::uint32_t>::max() || !PlistCheck::acceptable(bytes)) {
+  if (bytes.size() > std::numeric_limits<std::uint32_t>::max() ||
+      !PlistCheck::acceptable(bytes, PlistCheck::maximumValues)) {
     return std::nullopt;
   }
   plist_t root = nullptr;

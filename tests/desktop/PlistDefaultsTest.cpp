@@ -449,6 +449,8 @@ const BrokenFile brokenFiles[] = {
     {"ArraysSharedFourteenFold", testing::arraysSharedOver(14, 5)},
     {"ArraysSharedFourteenFoldDeeper", testing::arraysSharedOver(14, 12)},
     {"TextNamedManyTimes", testing::textNamedOver(20'000, 4'000)},
+    // About 2 KB whose tree holds 250,002 values.
+    {"ArrayNamedFromFiveHundredPlaces", testing::arrayNamedOver(500, 499)},
 };
 
 class PlistDefaultsBroken : public PlistDefaultsTest,
@@ -456,8 +458,13 @@ class PlistDefaultsBroken : public PlistDefaultsTest,
 
 TEST_P(PlistDefaultsBroken, IsSetAsideWithoutStoppingTheProgram) {
   std::ofstream(file(), std::ios::binary) << GetParam().contents;
+  ::testing::internal::CaptureStderr();
   PlistDefaults defaults = reopened();
   EXPECT_EQ(defaults.object("k"), std::nullopt);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "velmora: the settings file " + file().string() + " is damaged; it was set aside as " +
+                file().string() +
+                ".unreadable, and the program goes on without the settings it held\n");
   EXPECT_EQ(contentsOf(file().string() + ".unreadable"), GetParam().contents);
   defaults.set("fresh", {true});
   EXPECT_EQ(reopened().boolean("fresh"), true);
@@ -500,6 +507,52 @@ TEST_F(PlistDefaultsTest, ReadsObjectsSharedWithinTheBound) {
   EXPECT_EQ(texts->size(), 1'000u);
   EXPECT_EQ(texts->back(), PropertyValue{std::string(100, 'x')});
 }
+
+// {"k": [true, true, ...]} in the XML form.
+std::string xmlArrayOfTruths(std::uint32_t count) {
+  std::string truths;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    truths += "<true/>";
+  }
+  return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>k</key><array>" + truths +
+         "</array></dict></plist>";
+}
+
+// A settings file holds at most 50,000 values, counted as its tree would be built: every array
+// and dictionary, the top one included, and every member at every place that names it (keys are
+// not counted). A file past the bound is set aside as a damaged one is.
+struct ValueBoundCase {
+  const char* name;
+  friend void PrintTo(const ValueBoundCase& shown, std::ostream* out) { *out << shown.name; }
+  std::string contents;
+  bool read;
+};
+
+const ValueBoundCase valueBoundCases[] = {
+    {"TextNamedAtTheBound", testing::textNamedOver(49'998, 1), true},
+    {"TextNamedPastTheBound", testing::textNamedOver(49'999, 1), false},
+    {"ArrayNamedTwiceAtTheBound", testing::arrayNamedOver(2, 24'998), true},
+    {"ArrayNamedTwicePastTheBound", testing::arrayNamedOver(2, 24'999), false},
+    {"XmlAtTheBound", xmlArrayOfTruths(49'998), true},
+    {"XmlPastTheBound", xmlArrayOfTruths(49'999), false},
+};
+
+class PlistDefaultsValueBound : public PlistDefaultsTest,
+                                public ::testing::WithParamInterface<ValueBoundCase> {};
+
+TEST_P(PlistDefaultsValueBound, ReadsUpToItAndSetsAsideWhatPassesIt) {
+  std::ofstream(file(), std::ios::binary) << GetParam().contents;
+  ::testing::internal::CaptureStderr();
+  const auto values = reopened().array("k");
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(values.has_value(), GetParam().read);
+  EXPECT_EQ(fs::exists(file().string() + ".unreadable"), !GetParam().read);
+  EXPECT_EQ(said.find("is damaged; it was set aside") != std::string::npos, !GetParam().read)
+      << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PlistDefaultsValueBound, ::testing::ValuesIn(valueBoundCases),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Numbers and dates as other programs write them into the settings file, under "k", beside
 // "other": each is written back exactly as it stood, in the binary form, when the program writes
