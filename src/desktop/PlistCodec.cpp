@@ -220,13 +220,24 @@ PropertyDictionary dictionaryOf(plist_t node) {
   return dictionary;
 }
 
+// Walked with an iterator: the arrays that libplist's binary reader makes have no index, so that
+// finding an item by its number walks the array from its start, and reading a long array item by
+// item by number takes seconds.
 PropertyArray arrayOf(plist_t node) {
   PropertyArray array;
-  for (std::uint32_t i = 0, count = plist_array_get_size(node); i < count; ++i) {
-    if (auto value = valueOf(plist_array_get_item(node, i))) {
+  array.reserve(plist_array_get_size(node));
+  plist_array_iter iterator = nullptr;
+  plist_array_new_iter(node, &iterator);
+  for (plist_t item = nullptr; iterator;) {
+    plist_array_next_item(node, iterator, &item);
+    if (!item) {
+      break;
+    }
+    if (auto value = valueOf(item)) {
       array.push_back(std::move(*value));
     }
   }
+  std::free(iterator);
   return array;
 }
 
