@@ -1,6 +1,7 @@
 #include "desktop/PlistDefaults.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <iterator>
 
+#include "desktop/sim/ManualRunLoop.h"
 #include "support/BinaryPlist.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TemporaryFolder.h"
@@ -361,6 +363,95 @@ TEST_F(PlistDefaultsTest, TwoStoresOfOneDomainKeepEachOthersChanges) {
   PlistDefaults relaunched = reopened();
   EXPECT_EQ(relaunched.integer("second"), 2);
 }
+
+// Counts the times a new settings file is put in place: every write makes a new file and renames
+// it over the settings file. The new files' creations are watched too: the kernel folds an event
+// into the one before it when the two look alike, and they keep the renames apart.
+class WritesSeen {
+ public:
+  explicit WritesSeen(const fs::path& file)
+      : name_(file.filename().string()), descriptor_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    ::inotify_add_watch(descriptor_, file.parent_path().c_str(), IN_CREATE | IN_MOVED_TO);
+  }
+  ~WritesSeen() { ::close(descriptor_); }
+  WritesSeen(const WritesSeen&) = delete;
+  WritesSeen& operator=(const WritesSeen&) = delete;
+
+  int count() {
+    alignas(inotify_event) char buffer[4096];
+    ssize_t size = 0;
+    while ((size = ::read(descriptor_, buffer, sizeof buffer)) > 0) {
+      for (const char* at = buffer; at < buffer + size;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        count_ += (event->mask & IN_MOVED_TO) && event->len > 0 && name_ == event->name;
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    return count_;
+  }
+
+ private:
+  std::string name_;
+  int descriptor_;
+  int count_ = 0;
+};
+
+// The changes made in one turn of the main loop are written together once the turn is over; the
+// store's reads see them at once.
+TEST_F(PlistDefaultsTest, TheChangesOfOneTurnAreWrittenTogether) {
+  ManualRunLoop loop;
+  WritesSeen writes(file());
+  PlistDefaults defaults(folder.path(), "com.velmora.test", loop);
+  defaults.set("welcomeDue", {true});
+  defaults.set("usageRunning", {true});
+  defaults.set("usageLaunched", {someDate(1'717'171'717'000ms)});
+  defaults.remove("usageAlive");
+  EXPECT_EQ(defaults.boolean("welcomeDue"), true);
+  EXPECT_EQ(writes.count(), 0);
+  loop.runPending();
+  EXPECT_EQ(writes.count(), 1);
+  EXPECT_EQ(reopened().date("usageLaunched"), someDate(1'717'171'717'000ms));
+
+  defaults.set("usageAlive", {someDate(1'717'171'727'000ms)});
+  defaults.set("usageAlivePermission", {false});
+  loop.runPending();
+  EXPECT_EQ(writes.count(), 2);
+  EXPECT_EQ(reopened().boolean("usageAlivePermission"), false);
+}
+
+// How a run ends: the program asks for what is pending to be written, or the store goes.
+struct RunEnd {
+  const char* name;
+  friend void PrintTo(const RunEnd& shown, std::ostream* out) { *out << shown.name; }
+  std::function<void(std::unique_ptr<PlistDefaults>& defaults)> end;
+};
+
+const RunEnd runEnds[] = {
+    {"WritingWhatIsPending", [](auto& defaults) { defaults->writePending(); }},
+    {"TheStoreGoing", [](auto& defaults) { defaults.reset(); }},
+};
+
+class PlistDefaultsRunEnd : public PlistDefaultsTest,
+                            public ::testing::WithParamInterface<RunEnd> {};
+
+// The changes still pending at the end of the run are written then, once: the turn's write that
+// was due finds nothing left.
+TEST_P(PlistDefaultsRunEnd, WritesWhatIsPendingOnce) {
+  ManualRunLoop loop;
+  WritesSeen writes(file());
+  auto defaults = std::make_unique<PlistDefaults>(folder.path(), "com.velmora.test", loop);
+  defaults->set("usageRunning", {false});
+  defaults->set("usageQueue", {PropertyData{'[', ']'}});
+  GetParam().end(defaults);
+  EXPECT_EQ(writes.count(), 1);
+  loop.runPending();
+  EXPECT_EQ(writes.count(), 1);
+  EXPECT_EQ(reopened().boolean("usageRunning"), false);
+  EXPECT_EQ(reopened().data("usageQueue"), (PropertyData{'[', ']'}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlistDefaultsRunEnd, ::testing::ValuesIn(runEnds),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(PlistDefaultsTest, ProcessesWritingAtOnceLoseNothing) {
   constexpr int writers = 2;
