@@ -179,6 +179,7 @@ plist_t nodeOf(const PropertyValue& value) {
     plist_t operator()(const std::string& text) const { return plist_new_string(text.c_str()); }
     plist_t operator()(PropertyDate date) const { return dateNode(secondsSinceReference(date)); }
     plist_t operator()(PropertyRawDate date) const { return dateNode(date.secondsSince2001); }
+    plist_t operator()(PropertyUid uid) const { return plist_new_uid(uid.value); }
     plist_t operator()(const PropertyData& data) const {
       return plist_new_data(reinterpret_cast<const char*>(data.data()), data.size());
     }
@@ -196,7 +197,7 @@ plist_t nodeOf(const PropertyValue& value) {
   return std::visit(Maker{}, value.value);
 }
 
-// Reading: property-list nodes to our values; kinds we do not keep are left out.
+// Reading: property-list nodes to our values.
 std::optional<PropertyValue> valueOf(plist_t node);
 
 PropertyDictionary dictionaryOf(plist_t node) {
@@ -286,6 +287,11 @@ std::optional<PropertyValue> valueOf(plist_t node) {
       std::uint64_t length = 0;
       const auto* bytes = reinterpret_cast<const std::uint8_t*>(plist_get_data_ptr(node, &length));
       return PropertyValue{bytes ? PropertyData(bytes, bytes + length) : PropertyData()};
+    }
+    case PLIST_UID: {
+      std::uint64_t number = 0;
+      plist_get_uid_val(node, &number);
+      return PropertyValue{PropertyUid{number}};
     }
     case PLIST_ARRAY:
       return PropertyValue{arrayOf(node)};

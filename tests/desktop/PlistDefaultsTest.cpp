@@ -1,6 +1,7 @@
 #include "desktop/PlistDefaults.h"
 
 #include <gtest/gtest.h>
+#include <plist/plist.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -752,6 +753,11 @@ const ForeignValue foreignValues[] = {
      xmlWith("<date>4001-01-01T00:00:00Z</date>"),
      dateObject(year4001),
      {PropertyRawDate{year4001}}},
+    {"BinaryUid", binaryWith("\x80\x07"), "\x80\x07", {PropertyUid{7}}},
+    {"BinaryFourByteUid",
+     binaryWith("\x83\x12\x34\x56\x78"),
+     "\x83\x12\x34\x56\x78",
+     {PropertyUid{0x1234'5678}}},
 };
 
 class PlistDefaultsForeign : public PlistDefaultsTest,
@@ -769,6 +775,52 @@ TEST_P(PlistDefaultsForeign, IsWrittenBackAsItStood) {
 
 INSTANTIATE_TEST_SUITE_P(Values, PlistDefaultsForeign, ::testing::ValuesIn(foreignValues),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// A keyed archive that another program keeps in the settings file names its objects by UIDs:
+// libplist reads the file the program writes for a change of its own with every UID in its place.
+TEST_F(PlistDefaultsTest, KeepsTheUidsOfAKeyedArchive) {
+  using Node = std::unique_ptr<void, decltype(&plist_free)>;
+  const Node settings(plist_new_dict(), &plist_free);
+  plist_t top = plist_new_dict();
+  plist_dict_set_item(top, "root", plist_new_uid(1));
+  plist_t object = plist_new_dict();
+  plist_dict_set_item(object, "$class", plist_new_uid(2));
+  plist_t objects = plist_new_array();
+  plist_array_append_item(objects, plist_new_string("$null"));
+  plist_array_append_item(objects, object);
+  plist_t archive = plist_new_dict();
+  plist_dict_set_item(archive, "$top", top);
+  plist_dict_set_item(archive, "$objects", objects);
+  plist_dict_set_item(settings.get(), "archive", archive);
+  plist_dict_set_item(settings.get(), "uid", plist_new_uid(0x1234'5678));
+  char* bytes = nullptr;
+  std::uint32_t size = 0;
+  plist_to_bin(settings.get(), &bytes, &size);
+  std::ofstream(file(), std::ios::binary).write(bytes, size);
+  plist_to_bin_free(bytes);
+
+  reopened().set("other", {true});
+
+  const std::string written = contentsOf(file());
+  plist_t read = nullptr;
+  plist_from_bin(written.data(), static_cast<std::uint32_t>(written.size()), &read);
+  const Node readBack(read, &plist_free);
+  auto uidOf = [](plist_t node) -> std::optional<std::uint64_t> {
+    if (!node || plist_get_node_type(node) != PLIST_UID) {
+      return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    plist_get_uid_val(node, &value);
+    return value;
+  };
+  plist_t archiveRead = plist_dict_get_item(read, "archive");
+  EXPECT_EQ(uidOf(plist_dict_get_item(plist_dict_get_item(archiveRead, "$top"), "root")), 1u);
+  EXPECT_EQ(uidOf(plist_dict_get_item(
+                plist_array_get_item(plist_dict_get_item(archiveRead, "$objects"), 1), "$class")),
+            2u);
+  EXPECT_EQ(uidOf(plist_dict_get_item(read, "uid")), 0x1234'5678u);
+  EXPECT_EQ(reopened().boolean("other"), true);
+}
 
 struct FolderCase {
   const char* name;
