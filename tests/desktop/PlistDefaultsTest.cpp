@@ -496,6 +496,12 @@ TEST_F(PlistDefaultsTest, AValueTooDeepToReadBackIsNotKept) {
   EXPECT_EQ(reopened().boolean("other"), true) << "the file stays readable";
 }
 
+// {"k": element} in the XML form.
+std::string xmlWith(const std::string& element) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>k</key>" +
+         element + "</dict></plist>";
+}
+
 // A dictionary holding arrays nested `depth` deep under the key "k".
 std::string deeplyNestedBinary(std::uint32_t depth) {
   std::vector<std::string> objects{"\xD1" + reference(1) + reference(2), "\x51k"};
@@ -514,8 +520,7 @@ std::string deeplyNestedText(int depth) {
   for (int level = 0; level < depth; ++level) {
     arrays += "</array>";
   }
-  return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>k</key>" + arrays +
-         "</dict></plist>";
+  return xmlWith(arrays);
 }
 
 struct BrokenFile {
@@ -606,8 +611,7 @@ std::string xmlArrayOfTruths(std::uint32_t count) {
   for (std::uint32_t i = 0; i < count; ++i) {
     truths += "<true/>";
   }
-  return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>k</key><array>" + truths +
-         "</array></dict></plist>";
+  return xmlWith("<array>" + truths + "</array>");
 }
 
 // A settings file holds at most 50,000 values, counted as its tree would be built: every array
@@ -659,11 +663,6 @@ struct ForeignValue {
 
 std::string binaryWith(const std::string& object) {
   return binaryList({"\xD1" + reference(1) + reference(2), "\x51k", object});
-}
-
-std::string xmlWith(const std::string& element) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>k</key>" +
-         element + "</dict></plist>";
 }
 
 std::string sixteenByteInteger(std::uint64_t low) {
