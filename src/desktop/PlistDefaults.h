@@ -24,9 +24,9 @@ namespace velmora::desktop {
 // file whole, and two processes never lose each other's changes. Reads see other processes'
 // writes: each read looks whether the file has been replaced since it was last read.
 //
-// Given an executor (the main loop), the store writes the changes made together at once: the
-// first change not yet on disk posts a write to it, and the changes made before that write runs
-// go with it, so that the changes of one turn of the loop make one write. Reads see changes at
+// Given an executor (the main loop), the store writes the changes made together in one write:
+// the first change not yet on disk posts a write to it, and the changes made before that write
+// runs go with it, so that the changes of one turn of the loop make one write. Reads see changes at
 // once, written or not. What is still pending is written when the store goes or writePending()
 // is called, as the program ends; a kill loses only the changes of the turn it cut short. The
 // store goes on the executor's thread, or once that runs no more work. Without an executor each
