@@ -130,6 +130,23 @@ TEST(PropertyListStrings, ABinaryFileWhoseTreeWouldBeHugeIsUnreadable) {
   EXPECT_EQ(shared->at("k999"), twentyAccents);
 }
 
+// String files can hold many more entries than the small property lists of a bundle or the
+// settings may hold values: the general readers of both forms read them whole.
+TEST(PropertyListStrings, AFileOfSixtyThousandEntriesReadsWhole) {
+  constexpr std::uint32_t entries = 60'000;
+  std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>";
+  for (std::uint32_t i = 0; i < entries; ++i) {
+    xml += "<key>k" + std::to_string(i) + "</key><string>é</string>";
+  }
+  xml += "</dict></plist>";
+  for (const auto& table :
+       {readBinaryStrings(testing::utf16TextForEveryKey(entries, 1)), readXmlStrings(xml)}) {
+    ASSERT_TRUE(table.has_value());
+    EXPECT_EQ(table->size(), entries);
+    EXPECT_EQ(table->at("k59999"), "é");
+  }
+}
+
 enum class Form { text, xml, binary };
 
 Form formOf(std::string_view bytes) {
