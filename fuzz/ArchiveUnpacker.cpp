@@ -3,7 +3,6 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -112,8 +111,9 @@ void checkLinks(const fs::path& into) {
   }
 }
 
-// Nothing beyond the bound was written, whether the archive was taken or not; a file with
-// several names counts once.
+// The files made hold no more than the bound, whether the archive was taken or not: each by its
+// size, holes included, as a copy that does not keep them would write it; a file with several
+// names counts once.
 void checkBytes(const fs::path& into, std::uint64_t bound) {
   std::uint64_t bytes = 0;
   std::set<std::pair<dev_t, ino_t>> counted;
@@ -123,9 +123,7 @@ void checkBytes(const fs::path& into, std::uint64_t bound) {
     struct stat status {};
     if (::lstat(it->path().c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
         counted.insert({status.st_dev, status.st_ino}).second) {
-      // The bytes written: a file with holes takes less room than its size.
-      bytes += static_cast<std::uint64_t>(
-          std::min<off_t>(status.st_size, static_cast<off_t>(status.st_blocks) * 512));
+      bytes += static_cast<std::uint64_t>(status.st_size);
     }
   }
   if (bytes > bound) {

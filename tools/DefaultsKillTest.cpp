@@ -1,6 +1,8 @@
 // Kills a writer of the user defaults at random moments and checks every read afterwards: the file
-// must always read back whole, with the value being written or the one before it, and the new files
-// of killed writers must not pile up.
+// must always read back whole, with the value being written or the one before it, the changes
+// written together all there or none of them, and the new files of killed writers must not pile
+// up. The writer makes its changes as the program does, on a main loop whose turns each write
+// the changes made in them.
 //
 //   DefaultsKillTest [kills, default 1000] [longest wait in microseconds before a kill, default
 //   20000]
@@ -16,18 +18,22 @@
 #include <string>
 
 #include "desktop/PlistDefaults.h"
+#include "desktop/sim/ManualRunLoop.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using velmora::PropertyData;
+using velmora::desktop::ManualRunLoop;
 using velmora::desktop::PlistDefaults;
 
 constexpr const char* domain = "com.velmora.killtest";
 const PropertyData payload(64 * 1024, 0x5A);  // makes each write long enough to be cut short
 
+// Each turn sets the counter and its copy; the turn's end writes both.
 [[noreturn]] void writeForever(const fs::path& folder, int report) {
-  PlistDefaults defaults(folder, domain);
+  ManualRunLoop loop;
+  PlistDefaults defaults(folder, domain, loop);
   std::int64_t value = defaults.integer("counter").value_or(0);
   while (true) {
     ++value;
@@ -35,6 +41,8 @@ const PropertyData payload(64 * 1024, 0x5A);  // makes each write long enough to
       std::_Exit(3);
     }
     defaults.set("counter", {value});
+    defaults.set("counterAgain", {value});
+    loop.runPending();
   }
 }
 
@@ -71,6 +79,7 @@ int main(int argc, char** argv) {
     PlistDefaults defaults(folder, domain);
     defaults.set("payload", {payload});
     defaults.set("counter", {std::int64_t{0}});
+    defaults.set("counterAgain", {std::int64_t{0}});
   }
 
   std::mt19937 random(std::random_device{}());
@@ -103,7 +112,8 @@ int main(int argc, char** argv) {
     PlistDefaults reader(folder, domain);
     const auto counter = reader.integer("counter");
     const bool whole = !fs::exists(folder / (std::string(domain) + ".plist.unreadable")) &&
-                       reader.data("payload") == payload;
+                       reader.data("payload") == payload &&
+                       reader.integer("counterAgain") == counter;
     const bool lastOrPrevious =
         counter && (begun ? (*counter == *begun || *counter == *begun - 1) : *counter == expected);
     if (!whole || !lastOrPrevious || left > 1) {

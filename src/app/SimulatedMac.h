@@ -70,6 +70,9 @@ class SimulatedMac {
   void report();
   // At the end of a script: a quit under way (its question answered) ends, as its time passes.
   void letQuitEnd();
+  // Writes the settings changed but not yet on disk, as the program ends. Otherwise they are
+  // written when the main loop runs its next work, or when the Mac goes.
+  void writeSettings() { defaults_.writePending(); }
   // The bundle to start anew once Velmora has ended, when the update framework asked for it.
   const std::optional<std::filesystem::path>& relaunchBundle() const {
     return updates_.relaunchBundle();
@@ -135,8 +138,9 @@ class SimulatedMac {
       desktop::PlistBundle::mainBundle(desktop::PlistBundle::executablePath())};
   BundleAt launchedBundle_{
       bundle_, options_.launchedFrom.empty() ? bundle_.bundlePath() : options_.launchedFrom};
+  // The changes of one turn of the main loop are written together.
   desktop::PlistDefaults defaults_{configFolder(options_) / "velmora",
-                                   bundle_.bundleIdentifier().value_or("velmora")};
+                                   bundle_.bundleIdentifier().value_or("velmora"), loops_.main()};
   desktop::XdgLoginItems xdgLoginItems_{configFolder(options_), "velmora",
                                         bundle_.bundlePath() + "/Contents/MacOS/velmora"};
   PrintingLoginItems loginItems_{xdgLoginItems_};

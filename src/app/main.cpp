@@ -161,6 +161,8 @@ int runRealTime(const Options& options, std::istream& script) {
   });
   reader.detach();
   loops.loop().run();
+  // The loop runs no more work, and the Mac is never taken down: the last changes go now.
+  mac->writeSettings();
   const int status = mac->exitStatus().value_or(0);
   language.reset();
   if (mac->relaunchBundle()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -126,34 +127,58 @@ std::string tooLarge(const UnpackBounds& bounds) {
   return "The update unpacks to more than " + bound + ".";
 }
 
-// Copies the entry's data to disk, counting the bytes it really holds (whatever its header
-// said) against what is left of the bound.
+const std::string damaged = "The update's archive is damaged.";
+
+// Copies the entry's data to disk. Data beyond the size its header states, which the bound has
+// counted, is damage, not a failure of the disk.
 std::optional<std::string> writeData(const LibArchive& lib, archive* reader, archive* writer,
-                                     std::uint64_t& left, const UnpackBounds& bounds) {
+                                     std::uint64_t statedSize) {
   const void* block = nullptr;
   std::size_t size = 0;
   la_int64_t offset = 0;
   int status = ARCHIVE_OK;
   while ((status = lib.archive_read_data_block(reader, &block, &size, &offset)) == ARCHIVE_OK) {
-    if (size > left) {
-      return tooLarge(bounds);
+    if (offset < 0 || size > statedSize || static_cast<std::uint64_t>(offset) > statedSize - size) {
+      return damaged;
     }
-    left -= size;
     if (lib.archive_write_data_block(writer, block, size, offset) != ARCHIVE_OK) {
       return "The update could not be written to disk.";
     }
   }
   if (status != ARCHIVE_EOF) {
-    return "The update's archive is damaged.";
+    return damaged;
   }
   return std::nullopt;
 }
+
+// The paths an archive's entries have named so far, and the folders that hold them.
+class NamedPaths {
+ public:
+  // Takes an entry's path; false when the archive named it before, as an entry or, unless this
+  // one is a folder too, as a folder that holds one. Told not to overwrite, libarchive would skip
+  // it without a word, and what is installed would not be what the archive holds.
+  bool take(const fs::path& path, bool folder) {
+    if (entries_.contains(path) || (!folder && folders_.contains(path))) {
+      return false;
+    }
+    entries_.insert(path);
+    for (fs::path parent = path.parent_path(); !parent.empty() && folders_.insert(parent).second;
+         parent = parent.parent_path()) {
+    }
+    return true;
+  }
+
+ private:
+  std::set<fs::path> entries_;
+  std::set<fs::path> folders_;
+};
 
 // What the archive has unpacked so far.
 struct Progress {
   std::uint64_t bytesLeft = 0;
   std::uint64_t entries = 0;
   std::vector<fs::path> links;  // to be judged again once all are made
+  NamedPaths named;
 };
 
 // Checks and makes one entry under the folder; the reason when the archive is refused.
@@ -167,17 +192,26 @@ std::optional<std::string> unpackEntry(const LibArchive& lib, archive* reader, a
   if (auto why = place(lib, entry, root)) {
     return why;
   }
-  const la_int64_t size = lib.archive_entry_size(entry);
-  if (lib.archive_entry_size_is_set(entry) &&
-      static_cast<std::uint64_t>(size) > progress.bytesLeft) {
-    return tooLarge(bounds);  // before a byte of it is written
+  const bool folder =
+      lib.archive_entry_hardlink(entry) == nullptr && lib.archive_entry_filetype(entry) == AE_IFDIR;
+  if (!progress.named.take(*path, folder)) {
+    return "The update holds a path more than once: " + path->string() + ".";
+  }
+  // The size as stated, not the bytes the archive holds: a file with holes takes its whole size
+  // once copied by anything that does not keep them.
+  const auto size = static_cast<std::uint64_t>(lib.archive_entry_size(entry));
+  if (lib.archive_entry_size_is_set(entry)) {
+    if (size > progress.bytesLeft) {
+      return tooLarge(bounds);  // before a byte of it is written
+    }
+    progress.bytesLeft -= size;
   }
   if (lib.archive_write_header(writer, entry) != ARCHIVE_OK) {
     const char* why = lib.archive_error_string(writer);
     return std::string("The update could not be unpacked: ") + (why ? why : "") + ".";
   }
   if (size > 0) {
-    if (auto why = writeData(lib, reader, writer, progress.bytesLeft, bounds)) {
+    if (auto why = writeData(lib, reader, writer, size)) {
       return why;
     }
   }
@@ -227,7 +261,7 @@ Unpacked unpackArchive(std::span<const std::uint8_t> bytes, const fs::path& fold
   if (error) {
     return refused("The update could not be unpacked.");
   }
-  Progress progress{bounds.bytes, 0, {}};
+  Progress progress{bounds.bytes, 0, {}, {}};
   while (true) {
     archive_entry* entry = nullptr;
     const int read = lib.archive_read_next_header(reader.get(), &entry);
@@ -235,7 +269,7 @@ Unpacked unpackArchive(std::span<const std::uint8_t> bytes, const fs::path& fold
       break;
     }
     if (read != ARCHIVE_OK) {
-      return refused("The update's archive is damaged.");
+      return refused(damaged);
     }
     if (auto why = unpackEntry(lib, reader.get(), writer.get(), entry, root, bounds, progress)) {
       return refused(std::move(*why));

@@ -29,9 +29,11 @@ struct Unpacked {
 // follows it through the links around it, to a place inside the top-level folder that holds it
 // (an archive of a bundle holds the bundle's folder at its top: no link leads out of the bundle).
 // An entry with an absolute path, a ".." part, a link that leads elsewhere, a hard link through a
-// link, or of any other kind (devices, pipes, sockets), or more entries or bytes than the bounds,
-// refuses the whole archive; what was unpacked before it stays for the caller to remove with the
-// folder.
+// link, or of any other kind (devices, pipes, sockets), a path that an earlier entry named (as
+// itself, or, unless both are folders, as a folder on its way), more entries than the bound, files
+// whose sizes as their headers state them (holes included) pass the bound of bytes, or data
+// beyond what a header states, refuses the whole archive; what was unpacked before it stays for
+// the caller to remove with the folder.
 Unpacked unpackArchive(std::span<const std::uint8_t> archive, const std::filesystem::path& folder,
                        UnpackBounds bounds = {});
 

@@ -414,12 +414,15 @@ void CairoGraphicsContext::drawLayer(const GraphicsLayer& layer, Point origin) {
     cairo_user_to_device(cairo, &left, &top);
     left = std::round(left);
     top = std::round(top);
-    // Filling the painted pixels' box copies them without the cost of a clip.
+    // Painted through a clip to the painted pixels' box rather than filled as a rectangle: where
+    // a clip in force ends within a pixel, a fill meets it on the rasteriser's coarser grid of
+    // sub-rows, and the edge's pixels come out a few levels off the part the clip lets through.
     cairo_identity_matrix(cairo);
     cairo_rectangle(cairo, left + part.left, top + part.top, part.right - part.left,
                     part.bottom - part.top);
+    cairo_clip(cairo);
     cairo_set_source_surface(cairo, cairoLayer->surface(), left, top);
-    cairo_fill(cairo);
+    cairo_paint(cairo);
   });
 }
 

@@ -43,12 +43,13 @@ struct FeedUpdateServices {
 
 // An update framework on a signed RSS feed. It checks the feed named by the installed bundle's
 // Info.plist over HTTPS, on a schedule and when the user asks; downloads the newest item's
-// archive; installs it only when its length is the feed's and its Ed25519 signature verifies
-// with the installed bundle's public key, when it unpacks safely into a new folder beside the
-// bundle (on the global queue), when that holds the same application at the announced, higher
-// version with its program, and when what stands in the bundle's place at the install is still
-// older; and swaps it in atomically. At its making it removes the update folders that stopped
-// copies left. Main thread only.
+// archive when the installed bundle has a build version and a folder can be made beside it;
+// installs it only when its length is the feed's and its Ed25519 signature verifies with the
+// installed bundle's public key, when it unpacks safely into a new folder beside the bundle (on
+// the global queue), when that holds the same application at the announced, higher version with
+// its program, and when what stands in the bundle's place at the install is still older; and
+// swaps it in atomically. At its making it removes the update folders that stopped copies left.
+// Main thread only.
 class FeedUpdateFramework final : public UpdateFramework {
  public:
   FeedUpdateFramework(FeedUpdateServices services, FeedUpdateSettings settings);

@@ -1,6 +1,7 @@
 #include "desktop/FeedUpdaterController.h"
 
 #include "desktop/BundleSwap.h"
+#include "desktop/UpdateFolder.h"
 #include "platform/WebAddress.h"
 
 namespace velmora::desktop {
@@ -115,8 +116,8 @@ void FeedUpdaterController::feedArrived(std::optional<HttpAnswer> answer) {
   }
   if (!newest) {
     // An update that the feed names without what checking it takes is not "up to date".
-    if (const auto fault = faultOfALeftOutUpdate(feed, installed, settings_.systemVersion)) {
-      fail(describe(*fault));
+    if (const auto left = leftOutUpdate(feed, installed, settings_.systemVersion)) {
+      fail(describe(*left));
       return;
     }
     phase_ = Phase::idle;
@@ -128,7 +129,29 @@ void FeedUpdaterController::feedArrived(std::optional<HttpAnswer> answer) {
     return;
   }
   found_ = *newest;
+  if (const auto why = whyNoUpdateCanBeInstalled()) {
+    fail(*why);
+    return;
+  }
   offer(*newest);
+}
+
+std::optional<std::string> FeedUpdaterController::whyNoUpdateCanBeInstalled() const {
+  const std::string nothingDownloaded = " Nothing was downloaded.";
+  // The install would find no version in the bundle's place either, but only after the download.
+  const auto version = services_.bundle.infoText("CFBundleVersion");
+  if (!version || version->empty()) {
+    return "The installed Velmora has no build version (CFBundleVersion), so no update can be "
+           "judged newer." +
+           nothingDownloaded;
+  }
+  // Only an attempt tells a folder that the user may not write, a read-only disk or a full one.
+  const fs::path bundle = services_.bundle.bundlePath();
+  std::error_code error;
+  if (!UpdateFolder::makeBeside(bundle, error)) {
+    return refusalOfUpdateFolder(bundle, error, nothingDownloaded);
+  }
+  return std::nullopt;
 }
 
 void FeedUpdaterController::offer(const UpdateFeedItem& item) {

@@ -30,6 +30,8 @@ class FeedUpdaterController final : public UpdaterController {
   void startSchedule();
   void check(bool userInitiated);
   void feedArrived(std::optional<HttpAnswer> answer);
+  // What keeps any update from taking the installed bundle's place, known before a download.
+  std::optional<std::string> whyNoUpdateCanBeInstalled() const;
   void offer(const UpdateFeedItem& item);
   void download();
   void archiveArrived(std::optional<HttpAnswer> answer);

@@ -129,20 +129,25 @@ class BinaryList {
 
 enum class Visit : std::uint8_t { notYet, onPath, done };
 
+// The name of an element from the text of its opening tag after the "<".
+std::string_view tagName(std::string_view tag) {
+  return tag.substr(0, tag.find_first_of(" \t\r\n/>"));
+}
+
 }  // namespace
 
-bool PlistCheck::acceptable(std::string_view bytes) {
+bool PlistCheck::acceptable(std::string_view bytes, std::uint64_t mostValues) {
   if (bytes.substr(0, binaryMagic.size()) == binaryMagic) {
-    return binaryAcceptable(bytes);
+    return binaryAcceptable(bytes, mostValues);
   }
-  return textAcceptable(bytes);
+  return textAcceptable(bytes, mostValues);
 }
 
 // Walks the objects from the top one without recursion, each once: the depth below an object and
-// the size of its tree are worked out when its last child is done, and a reference back to an
-// object on the path is a loop. An object named from many places is walked once, and its tree
-// counted at each place.
-bool PlistCheck::binaryAcceptable(std::string_view bytes) {
+// the size of its tree and its values are worked out when its last child is done, and a reference
+// back to an object on the path is a loop. An object named from many places is walked once, and
+// its tree and values counted at each place.
+bool PlistCheck::binaryAcceptable(std::string_view bytes, std::uint64_t mostValues) {
   BinaryList list(bytes);
   if (!list.readTrailer()) {
     return false;
@@ -151,10 +156,18 @@ bool PlistCheck::binaryAcceptable(std::string_view bytes) {
   std::vector<Visit> visits(count, Visit::notYet);
   std::vector<std::uint16_t> depthBelow(count, 0);
   std::vector<std::uint64_t> treeSize(count, 0);
+  std::vector<std::uint64_t> values(count, 0);
   std::vector<std::uint64_t> keyCost(count, 0);  // a key shared by many entries is read once
   auto add = [](std::uint64_t& total, std::uint64_t more) {
     total = std::min(total + more, maximumTreeSize + 1);
     return total <= maximumTreeSize;
+  };
+  auto addValues = [mostValues](std::uint64_t& total, std::uint64_t more) {
+    if (more > mostValues - total) {
+      return false;
+    }
+    total += more;
+    return true;
   };
   struct Step {
     std::uint64_t index;
@@ -168,6 +181,7 @@ bool PlistCheck::binaryAcceptable(std::string_view bytes) {
       return false;
     }
     treeSize[index] = treeCost(found->kind, found->length);
+    values[index] = 1;
     for (auto key : found->keys) {
       if (key >= count) {
         return false;
@@ -187,11 +201,11 @@ bool PlistCheck::binaryAcceptable(std::string_view bytes) {
     path.push_back({index, std::move(found->values)});
     return path.size() <= maximumDepth + 1;
   };
-  // A child done adds its depth and its tree to its parent's.
+  // A child done adds its depth, its tree and its values to its parent's.
   auto childDone = [&](std::uint64_t parent, std::uint64_t child) {
     auto& depth = depthBelow[parent];
     depth = std::max<std::uint16_t>(depth, static_cast<std::uint16_t>(depthBelow[child] + 1));
-    return add(treeSize[parent], treeSize[child]);
+    return add(treeSize[parent], treeSize[child]) && addValues(values[parent], values[child]);
   };
   if (!enter(list.top())) {
     return false;
@@ -224,10 +238,12 @@ bool PlistCheck::binaryAcceptable(std::string_view bytes) {
   return true;
 }
 
-// The text form: counts how deeply elements nest, skipping comments, declarations and character
-// data. Counting never goes below zero, so stray closing tags cannot hide an opening one.
-bool PlistCheck::textAcceptable(std::string_view bytes) {
+// The text form: counts how deeply elements nest and the elements that make values (all but
+// "plist" and "key"), skipping comments, declarations and character data. Counting never goes
+// below zero, so stray closing tags cannot hide an opening one.
+bool PlistCheck::textAcceptable(std::string_view bytes, std::uint64_t mostValues) {
   std::size_t depth = 0;
+  std::uint64_t values = 0;
   std::size_t at = 0;
   auto skipPast = [&](std::string_view end) {
     const std::size_t found = bytes.find(end, at);
@@ -262,6 +278,10 @@ bool PlistCheck::textAcceptable(std::string_view bytes) {
       }
       const bool selfClosing = end < bytes.size() && bytes[end - 1] == '/';
       if (!selfClosing && ++depth > maximumDepth + 2) {
+        return false;
+      }
+      const std::string_view name = tagName(bytes.substr(at + 1, end - at - 1));
+      if (name != "plist" && name != "key" && ++values > mostValues) {
         return false;
       }
       at = end;

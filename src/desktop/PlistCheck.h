@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 namespace velmora::desktop {
@@ -15,6 +16,14 @@ class PlistCheck {
  public:
   // Arrays and dictionaries nested deeper than this make a file unreadable.
   static constexpr std::size_t maximumDepth = 128;
+
+  // The most values that the settings file, an Info.plist and the other small lists may hold:
+  // the largest settings files seen hold a few hundred. Values are counted as the tree would be
+  // built: each array and dictionary (the top one too) and each member at every place that names
+  // it; keys are not counted. String files hold many more, and only the size of their tree
+  // bounds them (anyNumberOfValues).
+  static constexpr std::uint64_t maximumValues = 50'000;
+  static constexpr std::uint64_t anyNumberOfValues = std::numeric_limits<std::uint64_t>::max();
 
   // The size of the tree a binary list makes, reckoned from its objects before any tree is built:
   // each object counts objectCost (about what one node takes in libplist's tree and in ours)
@@ -33,13 +42,15 @@ class PlistCheck {
 
   // True when the bytes may be given to libplist: a binary property list whose nesting stays
   // within maximumDepth, whose references lead nowhere outside the file or back into themselves,
-  // whose dictionary keys hold no NUL and whose tree stays within maximumTreeSize; or any other
-  // text whose elements nest no deeper than maximumDepth plus the two of the list's own frame.
-  static bool acceptable(std::string_view bytes);
+  // whose dictionary keys hold no NUL and whose tree stays within maximumTreeSize and holds no
+  // more than mostValues values; or any other text whose elements nest no deeper than
+  // maximumDepth plus the two of the list's own frame and that holds no more than mostValues
+  // value elements.
+  static bool acceptable(std::string_view bytes, std::uint64_t mostValues);
 
  private:
-  static bool binaryAcceptable(std::string_view bytes);
-  static bool textAcceptable(std::string_view bytes);
+  static bool binaryAcceptable(std::string_view bytes, std::uint64_t mostValues);
+  static bool textAcceptable(std::string_view bytes, std::uint64_t mostValues);
 };
 
 }  // namespace velmora::desktop

@@ -179,6 +179,7 @@ plist_t nodeOf(const PropertyValue& value) {
     plist_t operator()(const std::string& text) const { return plist_new_string(text.c_str()); }
     plist_t operator()(PropertyDate date) const { return dateNode(secondsSinceReference(date)); }
     plist_t operator()(PropertyRawDate date) const { return dateNode(date.secondsSince2001); }
+    plist_t operator()(PropertyUid uid) const { return plist_new_uid(uid.value); }
     plist_t operator()(const PropertyData& data) const {
       return plist_new_data(reinterpret_cast<const char*>(data.data()), data.size());
     }
@@ -196,7 +197,7 @@ plist_t nodeOf(const PropertyValue& value) {
   return std::visit(Maker{}, value.value);
 }
 
-// Reading: property-list nodes to our values; kinds we do not keep are left out.
+// Reading: property-list nodes to our values.
 std::optional<PropertyValue> valueOf(plist_t node);
 
 PropertyDictionary dictionaryOf(plist_t node) {
@@ -220,13 +221,24 @@ PropertyDictionary dictionaryOf(plist_t node) {
   return dictionary;
 }
 
+// Walked with an iterator: the arrays that libplist's binary reader makes have no index, so that
+// finding an item by its number walks the array from its start, and reading a long array item by
+// item by number takes seconds.
 PropertyArray arrayOf(plist_t node) {
   PropertyArray array;
-  for (std::uint32_t i = 0, count = plist_array_get_size(node); i < count; ++i) {
-    if (auto value = valueOf(plist_array_get_item(node, i))) {
+  array.reserve(plist_array_get_size(node));
+  plist_array_iter iterator = nullptr;
+  plist_array_new_iter(node, &iterator);
+  for (plist_t item = nullptr; iterator;) {
+    plist_array_next_item(node, iterator, &item);
+    if (!item) {
+      break;
+    }
+    if (auto value = valueOf(item)) {
       array.push_back(std::move(*value));
     }
   }
+  std::free(iterator);
   return array;
 }
 
@@ -276,6 +288,11 @@ std::optional<PropertyValue> valueOf(plist_t node) {
       const auto* bytes = reinterpret_cast<const std::uint8_t*>(plist_get_data_ptr(node, &length));
       return PropertyValue{bytes ? PropertyData(bytes, bytes + length) : PropertyData()};
     }
+    case PLIST_UID: {
+      std::uint64_t number = 0;
+      plist_get_uid_val(node, &number);
+      return PropertyValue{PropertyUid{number}};
+    }
     case PLIST_ARRAY:
       return PropertyValue{arrayOf(node)};
     case PLIST_DICT:
@@ -309,7 +326,8 @@ std::optional<PropertyValue> PlistCodec::read(std::string_view bytes) {
     return std::nullopt;
   }
   bytes = *text;
-  if (bytes.size() > std::numeric_limits<std::uint32_t>::max() || !PlistCheck::acceptable(bytes)) {
+  if (bytes.size() > std::numeric_limits<std::uint32_t>::max() ||
+      !PlistCheck::acceptable(bytes, PlistCheck::maximumValues)) {
     return std::nullopt;
   }
   plist_t root = nullptr;

@@ -10,7 +10,9 @@ namespace velmora::desktop {
 
 // Property lists to our values and back, through libplist. Reading takes the binary or the XML
 // form (in UTF-8, or in UTF-16 or UTF-32 with its byte-order mark: MarkedXml) and never hands
-// libplist what it cannot take (PlistCheck); kinds of value that we do not keep are left out.
+// libplist what it cannot take (PlistCheck); it reads the small lists (the settings, Info.plist
+// files), and a list of more values than they hold (PlistCheck::maximumValues) reads as nothing.
+// Every kind of value that libplist reads is kept, the UIDs of keyed archives too.
 // Writing makes the binary form.
 //
 // Integers above the largest std::int64_t and dates that PropertyDate cannot hold exactly are read

@@ -135,6 +135,23 @@ PlistDefaults::PlistDefaults(fs::path folder, std::string domain)
   refresh();
 }
 
+PlistDefaults::PlistDefaults(fs::path folder, std::string domain, Executor& writes)
+    : PlistDefaults(std::move(folder), std::move(domain)) {
+  writes_ = &writes;
+}
+
+PlistDefaults::~PlistDefaults() {
+  writePending();
+}
+
+void PlistDefaults::writePending() {
+  std::lock_guard lock(mutex_);
+  writePosted_ = false;
+  if (!pending_.empty()) {
+    writeChanges();
+  }
+}
+
 fs::path PlistDefaults::standardFolder() {
   if (const char* configuration = std::getenv("XDG_CONFIG_HOME");
       configuration && fs::path(configuration).is_absolute()) {
@@ -310,9 +327,23 @@ void PlistDefaults::remove(std::string_view key) {
 }
 
 void PlistDefaults::change(std::string_view key, std::optional<PropertyValue> value) {
-  std::lock_guard lock(mutex_);
-  pending_.insert_or_assign(PlistCodec::mendedText(key), std::move(value));
-  writeChanges();
+  {
+    std::lock_guard lock(mutex_);
+    pending_.insert_or_assign(PlistCodec::mendedText(key), std::move(value));
+    if (!writes_) {
+      writeChanges();
+      return;
+    }
+    if (std::exchange(writePosted_, true)) {
+      return;
+    }
+  }
+  // Posted without the lock: an executor may run the work at once.
+  writes_->post([store = std::weak_ptr<PlistDefaults*>(self_)] {
+    if (auto alive = store.lock()) {
+      (*alive)->writePending();
+    }
+  });
 }
 
 // Under the domain's lock: reads the file again, applies the changes not yet on disk to it and

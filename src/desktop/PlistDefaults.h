@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 
+#include "platform/Executor.h"
 #include "platform/UserDefaults.h"
 
 namespace velmora::desktop {
@@ -16,11 +18,19 @@ namespace velmora::desktop {
 // User defaults kept in a binary property-list file, one per program domain:
 // <folder>/<domain>.plist, shared by every process of the domain.
 //
-// Each change is written under a lock on the domain (<domain>.plist.lock): the file is read again,
-// the change applied to what is there and the whole written through a new file that is flushed to
-// disk and renamed over the old one, so a kill or a full disk mid-write leaves the previous file
-// whole, and two processes never lose each other's changes. Reads see other processes' writes:
-// each read looks whether the file has been replaced since it was last read.
+// Changes are written under a lock on the domain (<domain>.plist.lock): the file is read again,
+// the changes applied to what is there and the whole written through a new file that is flushed
+// to disk and renamed over the old one, so a kill or a full disk mid-write leaves the previous
+// file whole, and two processes never lose each other's changes. Reads see other processes'
+// writes: each read looks whether the file has been replaced since it was last read.
+//
+// Given an executor (the main loop), the store writes the changes made together in one write:
+// the first change not yet on disk posts a write to it, and the changes made before that write
+// runs go with it, so that the changes of one turn of the loop make one write. Reads see changes at
+// once, written or not. What is still pending is written when the store goes or writePending()
+// is called, as the program ends; a kill loses only the changes of the turn it cut short. The
+// store goes on the executor's thread, or once that runs no more work. Without an executor each
+// change is written at once.
 //
 // A file that exists but cannot be read (no permission, an I/O error, a folder in its place) is
 // never written over: the run goes on with what is in memory, changes included. A file that is not
@@ -36,6 +46,14 @@ namespace velmora::desktop {
 class PlistDefaults final : public UserDefaults {
  public:
   PlistDefaults(std::filesystem::path folder, std::string domain);
+  PlistDefaults(std::filesystem::path folder, std::string domain, Executor& writes);
+  // Writes what is pending.
+  ~PlistDefaults() override;
+  PlistDefaults(const PlistDefaults&) = delete;
+  PlistDefaults& operator=(const PlistDefaults&) = delete;
+
+  // Writes the changes not yet on disk now.
+  void writePending();
 
   // The user's configuration folder for the program: $XDG_CONFIG_HOME/velmora when that is an
   // absolute path, else $HOME/.config/velmora.
@@ -88,6 +106,10 @@ class PlistDefaults final : public UserDefaults {
   mutable std::optional<Version> storedVersion_;                 // absent while there was no file
   std::map<std::string, std::optional<PropertyValue>> pending_;  // changes not yet on disk
   mutable std::set<Problem> said_;
+  Executor* writes_ = nullptr;
+  bool writePosted_ = false;
+  // The posted writes hold it weakly: a write that runs after the store has gone does nothing.
+  std::shared_ptr<PlistDefaults*> self_ = std::make_shared<PlistDefaults*>(this);
 };
 
 }  // namespace velmora::desktop

@@ -80,7 +80,8 @@ std::optional<StringTable> tableOf(plist_t root) {
 
 std::optional<StringTable> readBinaryStrings(std::string_view bytes) {
   if (bytes.substr(0, binaryMagic.size()) != binaryMagic ||
-      bytes.size() > std::numeric_limits<std::uint32_t>::max() || !PlistCheck::acceptable(bytes)) {
+      bytes.size() > std::numeric_limits<std::uint32_t>::max() ||
+      !PlistCheck::acceptable(bytes, PlistCheck::anyNumberOfValues)) {
     return std::nullopt;
   }
   plist_t root = nullptr;
@@ -97,7 +98,7 @@ std::optional<StringTable> readXmlStrings(std::string_view bytes) {
   }
   bytes = *text;
   if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max() ||
-      !PlistCheck::acceptable(bytes)) {
+      !PlistCheck::acceptable(bytes, PlistCheck::anyNumberOfValues)) {
     return std::nullopt;
   }
   plist_t root = nullptr;

@@ -125,9 +125,9 @@ char* putUtf8(char* out, UChar32 c) {
   return out;
 }
 
-// UTF-16 of either order as UTF-8 at the start of `out`, `length` bytes of it; false when a
-// surrogate is left unpaired or a byte is left over. Runs of ASCII go eight or four units at a
-// time. The buffer only ever grows, so that filling it again costs nothing more.
+// UTF-16 of either order as UTF-8 at the start of `out`, `length` bytes of it; false when a byte is
+// left over. A surrogate without its partner becomes U+FFFD. Runs of ASCII go eight or four units
+// at a time. The buffer only ever grows, so that filling it again costs nothing more.
 bool fromUtf16(std::string_view bytes, bool bigEndian, std::string& out, std::size_t& length) {
   if (bytes.size() % 2 != 0) {
     return false;
@@ -174,18 +174,18 @@ bool fromUtf16(std::string_view bytes, bool bigEndian, std::string& out, std::si
       }
     }
     const char16_t unit = unitAt(i);
-    UChar32 c = unit;
-    if (U16_IS_LEAD(unit)) {
-      if (i + 1 >= units || !U16_IS_TRAIL(unitAt(i + 1))) {
-        return false;
-      }
-      c = U16_GET_SUPPLEMENTARY(unit, unitAt(i + 1));
+    if (!U16_IS_SURROGATE(unit)) {
+      w = putUtf8(w, unit);
       ++i;
-    } else if (U16_IS_TRAIL(unit)) {
-      return false;
+      continue;
     }
+    const bool last = i + 1 == units;
+    const UChar pair[2] = {unit, last ? u'\0' : unitAt(i + 1)};
+    std::int32_t read = 0;
+    UChar32 c = 0;
+    U16_NEXT_OR_FFFD(pair, read, last ? 1 : 2, c);
     w = putUtf8(w, c);
-    ++i;
+    i += static_cast<std::size_t>(read);
   }
   length = static_cast<std::size_t>(w - out.data());
   return true;
@@ -311,18 +311,18 @@ class Parser {
 
   bool read() {
     skipSpace();
-    const bool braced = take('{');
-    if (!pairs()) {
+    if (at_ != end_ && (*at_ == '(' || *at_ == '<')) {
+      return false;  // an array or data: no dictionary
+    }
+    if (take('{')) {
+      if (!pairs() || !closingBrace()) {
+        return false;
+      }
+    } else if (!pairs()) {
       return false;
     }
-    skipSpace();
-    if (braced && !take('}')) {
-      return false;
-    }
-    skipSpace();
-    if (at_ != end_) {
-      return false;
-    }
+    // Without braces the pairs end at the first thing that cannot begin a key, and the file's
+    // dictionary with them: what comes after is not read.
     if (valuesLeftOut_) {
       table_.eraseIf(
           [](const FlatStringTable::Entry& entry) { return entry.value.data() == noText.data(); });
@@ -340,6 +340,16 @@ class Parser {
       return true;
     }
     return false;
+  }
+
+  // The brace that closes the dictionary, with nothing but white space and comments after it.
+  bool closingBrace() {
+    skipSpace();
+    if (!take('}')) {
+      return false;
+    }
+    skipSpace();
+    return at_ == end_;
   }
 
   // `key = value;` or `key;` (the key its own value), up to the first thing that cannot begin a
@@ -455,7 +465,7 @@ class Parser {
     return false;
   }
 
-  // The character after a backslash; a \U that leaves half a surrogate pair is refused.
+  // The character after a backslash.
   bool escape(char*& written) {
     if (at_ == end_) {
       return false;
@@ -517,24 +527,24 @@ class Parser {
     return value;
   }
 
+  // A high surrogate joins the low one of a \U right after it. A surrogate without its partner
+  // becomes U+FFFD, and an escape after it that is no partner is read on its own.
   bool unicodeEscape(char*& written) {
-    const int unit = hexUnit();
-    if (U16_IS_TRAIL(unit)) {
-      return false;
+    UChar units[2] = {static_cast<UChar>(hexUnit()), u'\0'};
+    std::int32_t count = 1;
+    char* const afterFirst = at_;
+    if (U16_IS_LEAD(units[0]) && peek(0) == '\\' && peek(1) == 'U') {
+      at_ += 2;
+      units[1] = static_cast<UChar>(hexUnit());
+      count = 2;
     }
-    if (!U16_IS_LEAD(unit)) {
-      written = putUtf8(written, unit);
-      return true;
+    std::int32_t read = 0;
+    UChar32 c = 0;
+    U16_NEXT_OR_FFFD(units, read, count, c);
+    if (read < count) {
+      at_ = afterFirst;
     }
-    if (peek(0) != '\\' || peek(1) != 'U') {
-      return false;
-    }
-    at_ += 2;
-    const int trail = hexUnit();
-    if (!U16_IS_TRAIL(trail)) {
-      return false;
-    }
-    written = putUtf8(written, U16_GET_SUPPLEMENTARY(unit, trail));
+    written = putUtf8(written, c);
     return true;
   }
 

@@ -14,8 +14,11 @@ namespace velmora::desktop {
 // file; the escapes \a \b \f \n \r \t \v, \U with one to four hex digits and octal, whose bytes
 // from 0200 on are of the NeXTSTEP set. Values that are arrays, dictionaries or data are read and
 // left out: the table holds the texts. UTF-8 (with or without its mark), UTF-16 of either order
-// with or without its mark, UTF-32 of either order with its mark. The last of two equal keys wins.
-// A file that cannot be read whole gives nothing, never part of it.
+// with or without its mark, UTF-32 of either order with its mark; a surrogate without its partner,
+// in UTF-16 or from \U, reads as U+FFFD. The last of two equal keys wins. Without braces, the first
+// thing that cannot begin a key where one could begin ends the dictionary: the pairs before it are
+// kept and nothing after it is read. A file that cannot be read whole otherwise gives nothing,
+// never part of it.
 std::optional<StringTable> readTextStrings(std::string_view bytes);
 
 // The same from the table's own bytes, which it rewrites in place: false, and the table empty,

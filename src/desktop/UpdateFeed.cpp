@@ -1,11 +1,15 @@
 #include "desktop/UpdateFeed.h"
 
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
 #include <pugixml.hpp>
 
 #include <algorithm>
 #include <charconv>
 #include <vector>
 
+#include "engine/UnicodeText.h"
 #include "platform/WebAddress.h"
 
 namespace velmora::desktop {
@@ -52,6 +56,12 @@ std::optional<FeedItemFault> faultOf(const UpdateFeedItem& read) {
   if (read.version.empty()) {
     return FeedItemFault::noVersion;
   }
+  if (!parseBuildVersion(read.version)) {
+    return FeedItemFault::notABuildVersion;
+  }
+  if (!read.minimumSystemVersion.empty() && !parseBuildVersion(read.minimumSystemVersion)) {
+    return FeedItemFault::unreadableMinimumSystemVersion;
+  }
   if (!isHttpsAddress(read.enclosure.address)) {
     return FeedItemFault::notHttps;
   }
@@ -78,6 +88,50 @@ UpdateFeedItem itemOf(const pugi::xml_node& item, const std::string& prefix) {
     read.displayVersion = read.version;
   }
   return read;
+}
+
+// Whether an item left out may be newer than the installed version and run on the system.
+bool mayBeAnUpdate(const LeftOutFeedItem& left, std::string_view installedVersion,
+                   std::string_view systemVersion) {
+  switch (left.fault) {
+    case FeedItemFault::noVersion:
+    case FeedItemFault::notABuildVersion:
+      return true;  // nothing tells it older than the installed version
+    case FeedItemFault::unreadableMinimumSystemVersion: {
+      UpdateFeedItem onAnySystem = left.item;
+      onAnySystem.minimumSystemVersion.clear();
+      return newestUpdate({onAnySystem}, installedVersion, systemVersion).has_value();
+    }
+    case FeedItemFault::notHttps:
+    case FeedItemFault::noLength:
+    case FeedItemFault::noSignature:
+      break;
+  }
+  return newestUpdate({left.item}, installedVersion, systemVersion).has_value();
+}
+
+// A text of the feed as a sentence may show it: on one line, with each character that is not
+// seen, breaks the line or reorders the text around it (and each byte that is not UTF-8) shown as
+// U+FFFD, and cut short after its first characters.
+std::string shownInASentence(std::string_view text) {
+  constexpr std::size_t longest = 40;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto length = static_cast<std::int32_t>(text.size());
+  icu::UnicodeString shown;
+  for (std::int32_t at = 0; at < length;) {
+    UChar32 c = 0;
+    U8_NEXT(bytes, at, length, c);
+    const auto type = c < 0 ? std::int8_t{U_CONTROL_CHAR} : u_charType(c);
+    const bool unseen = type == U_CONTROL_CHAR || type == U_FORMAT_CHAR ||
+                        type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
+    shown.append(unseen ? UChar32{0xFFFD} : c);
+  }
+  std::string utf8;
+  shown.toUTF8String(utf8);
+  if (characterCount(utf8) > longest) {
+    return leadingCharacters(utf8, longest) + "…";
+  }
+  return utf8;
 }
 
 }  // namespace
@@ -109,30 +163,35 @@ std::vector<UpdateFeedItem> parseUpdateFeed(std::string_view xml) {
   return readUpdateFeed(xml).items;
 }
 
-std::optional<FeedItemFault> faultOfALeftOutUpdate(const UpdateFeedReading& feed,
-                                                   std::string_view installedVersion,
-                                                   std::string_view systemVersion) {
+std::optional<LeftOutFeedItem> leftOutUpdate(const UpdateFeedReading& feed,
+                                             std::string_view installedVersion,
+                                             std::string_view systemVersion) {
   for (const LeftOutFeedItem& left : feed.leftOut) {
-    if (left.item.version.empty() ||
-        newestUpdate({left.item}, installedVersion, systemVersion).has_value()) {
-      return left.fault;
+    if (mayBeAnUpdate(left, installedVersion, systemVersion)) {
+      return left;
     }
   }
   return std::nullopt;
 }
 
-std::string describe(FeedItemFault fault) {
-  switch (fault) {
+std::string describe(const LeftOutFeedItem& left) {
+  const std::string names = "The list of updates names an update ";
+  const std::string nothingInstalled = " Nothing was installed.";
+  switch (left.fault) {
     case FeedItemFault::noVersion:
-      return "The list of updates names an update without a version. Nothing was installed.";
+      return names + "without a version." + nothingInstalled;
+    case FeedItemFault::notABuildVersion:
+      return names + "whose version is not a build version (" +
+             shownInASentence(left.item.version) + ")." + nothingInstalled;
+    case FeedItemFault::unreadableMinimumSystemVersion:
+      return names + "whose minimum system version cannot be read (" +
+             shownInASentence(left.item.minimumSystemVersion) + ")." + nothingInstalled;
     case FeedItemFault::notHttps:
-      return "The list of updates names an update that is not offered over https. Nothing was "
-             "installed.";
+      return names + "that is not offered over https." + nothingInstalled;
     case FeedItemFault::noLength:
-      return "The list of updates names an update without a valid length. Nothing was "
-             "installed.";
+      return names + "without a valid length." + nothingInstalled;
     case FeedItemFault::noSignature:
-      return "The list of updates names an update without a signature. Nothing was installed.";
+      return names + "without a signature." + nothingInstalled;
   }
   return {};
 }

@@ -30,7 +30,14 @@ struct UpdateFeedItem {
 };
 
 // What keeps an item of the feed from being installed, in the order they are looked for.
-enum class FeedItemFault { noVersion, notHttps, noLength, noSignature };
+enum class FeedItemFault {
+  noVersion,
+  notABuildVersion,
+  unreadableMinimumSystemVersion,
+  notHttps,
+  noLength,
+  noSignature,
+};
 
 // An item left out of the feed, with what it holds of the fields and its first fault.
 struct LeftOutFeedItem {
@@ -55,21 +62,24 @@ struct UpdateFeedReading {
 //     </item>
 //   </channel></rss>
 //
-// An item without a version, an https enclosure, its length or its signature is left out; a
-// document that is not such a feed gives no items.
+// An item without a build version, with a minimum system version that is not one, or without an
+// https enclosure, its length or its signature is left out; a document that is not such a feed
+// gives no items.
 std::vector<UpdateFeedItem> parseUpdateFeed(std::string_view xml);
 // The same with the items left out and whether the document was such a feed at all.
 UpdateFeedReading readUpdateFeed(std::string_view xml);
 
-// The fault of an item left out of the feed that would have been an update had it been whole:
-// one without a version, or one above the installed version that the system may run. A feed
+// The first item left out of the feed that may have been an update had it been whole: one whose
+// version is missing or cannot be read (nothing tells it older), one above the installed version
+// whose minimum system version cannot be read, or one above it that the system may run. A feed
 // whose whole items leave nothing newer is reported by this; old broken items are not.
-std::optional<FeedItemFault> faultOfALeftOutUpdate(const UpdateFeedReading& feed,
-                                                   std::string_view installedVersion,
-                                                   std::string_view systemVersion);
+std::optional<LeftOutFeedItem> leftOutUpdate(const UpdateFeedReading& feed,
+                                             std::string_view installedVersion,
+                                             std::string_view systemVersion);
 
-// What the user is told of a fault.
-std::string describe(FeedItemFault fault);
+// What the user is told of an item left out: its fault, and the text at fault where there is one,
+// shown on one line and cut short when long.
+std::string describe(const LeftOutFeedItem& left);
 
 // A build version: dot-separated decimal numbers, each within 64 bits ("120", "1.10.2"). Missing
 // trailing parts count as 0, so "1.2" equals "1.2.0".

@@ -49,21 +49,31 @@ int lockFolder(const fs::path& folder) {
 
 }  // namespace
 
-std::unique_ptr<UpdateFolder> UpdateFolder::makeBeside(const fs::path& bundle) {
+std::unique_ptr<UpdateFolder> UpdateFolder::makeBeside(const fs::path& bundle,
+                                                       std::error_code& error) {
+  // Names taken, or folders taken away before their lock, all eight times.
+  error = std::make_error_code(std::errc::file_exists);
   for (int attempt = 0; attempt < 8; ++attempt) {
     fs::path folder = bundle.parent_path() / (namePrefix(bundle) + randomSuffix());
     if (::mkdir(folder.c_str(), 0700) != 0) {
       if (errno == EEXIST) {
         continue;
       }
+      error = std::error_code(errno, std::system_category());
       return nullptr;
     }
     // Between the folder's making and its lock another copy may take it for a stale one.
     if (const int lock = lockFolder(folder); lock != -1) {
+      error.clear();
       return std::unique_ptr<UpdateFolder>(new UpdateFolder(std::move(folder), lock));
     }
   }
   return nullptr;
+}
+
+std::unique_ptr<UpdateFolder> UpdateFolder::makeBeside(const fs::path& bundle) {
+  std::error_code error;
+  return makeBeside(bundle, error);
 }
 
 UpdateFolder::UpdateFolder(fs::path path, int lock) : path_(std::move(path)), lock_(lock) {}

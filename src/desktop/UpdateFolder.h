@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace velmora::desktop {
 
@@ -12,7 +13,10 @@ namespace velmora::desktop {
 // that a stopped copy left. The folder is removed with everything in it when this goes.
 class UpdateFolder {
  public:
-  // Makes and locks a new folder beside the bundle; nothing when it cannot.
+  // Makes and locks a new folder beside the bundle; nothing when it cannot, with the error of the
+  // last attempt in `error`.
+  static std::unique_ptr<UpdateFolder> makeBeside(const std::filesystem::path& bundle,
+                                                  std::error_code& error);
   static std::unique_ptr<UpdateFolder> makeBeside(const std::filesystem::path& bundle);
   ~UpdateFolder();
   UpdateFolder(const UpdateFolder&) = delete;

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <span>
 #include <system_error>
 
@@ -90,9 +91,10 @@ StagedUpdate stageUpdate(const StagingRequest& request) {
   }
   removeStaleUpdateFolders(request.installed);
   StagedUpdate staged;
-  staged.folder = UpdateFolder::makeBeside(request.installed);
+  std::error_code error;
+  staged.folder = UpdateFolder::makeBeside(request.installed, error);
   if (!staged.folder) {
-    return refused("There is no room beside Velmora to unpack the update." + notInstalled);
+    return refused(refusalOfUpdateFolder(request.installed, error, notInstalled));
   }
   if (!exchangesFolders(staged.folder->path(), request.rename)) {
     return refused(refusalOf(SwapOutcome::notSupported));
@@ -112,6 +114,23 @@ StagedUpdate stageUpdate(const StagingRequest& request) {
   staged.bundle = *bundle;
   staged.version = *version;
   return staged;
+}
+
+std::string refusalOfUpdateFolder(const fs::path& installed, std::error_code error,
+                                  std::string_view consequence) {
+  if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted ||
+      error == std::errc::read_only_file_system) {
+    return "Velmora cannot write to the folder that holds it (" + installed.parent_path().string() +
+           "), so it cannot put an update in place. Ask the owner of that folder to update it, or "
+           "move Velmora to a folder you can write." +
+           std::string(consequence);
+  }
+  if (error == std::errc::no_space_on_device ||
+      error == std::error_code(EDQUOT, std::system_category())) {
+    return "There is no room beside Velmora to unpack the update." + std::string(consequence);
+  }
+  return "Velmora could not make a folder beside itself to unpack the update (" + error.message() +
+         ")." + std::string(consequence);
 }
 
 std::string refusalOf(SwapOutcome outcome) {

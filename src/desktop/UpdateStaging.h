@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 #include "desktop/BundleSwap.h"
 #include "desktop/UpdateFolder.h"
@@ -36,6 +38,11 @@ struct StagedUpdate {
 // identifier whose build version is the announced one and above the running program's, whose
 // program is an executable file. Blocks for as long as that takes; runs on any thread.
 StagedUpdate stageUpdate(const StagingRequest& request);
+
+// What the user is told when no update folder could be made beside the installed bundle for the
+// error, followed by the consequence (" It was not installed.").
+std::string refusalOfUpdateFolder(const std::filesystem::path& installed, std::error_code error,
+                                  std::string_view consequence);
 
 // What the user is told when a swap did not put the update in place.
 std::string refusalOf(SwapOutcome outcome);

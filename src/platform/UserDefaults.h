@@ -35,11 +35,18 @@ struct PropertyRawDate {
   }
 };
 
+// A UID: the number by which a keyed archive names one of its objects (files hold them four bytes
+// wide at most).
+struct PropertyUid {
+  std::uint64_t value = 0;
+  bool operator==(const PropertyUid&) const = default;
+};
+
 // One value of a property list: what the user defaults can hold. The program itself never makes
-// the last two kinds; they come from files and are kept to be written back unchanged.
+// the last three kinds; they come from files and are kept to be written back unchanged.
 struct PropertyValue {
   std::variant<bool, std::int64_t, double, std::string, PropertyDate, PropertyData, PropertyArray,
-               PropertyDictionary, PropertyUnsigned, PropertyRawDate>
+               PropertyDictionary, PropertyUnsigned, PropertyRawDate, PropertyUid>
       value;
 
   bool operator==(const PropertyValue&) const = default;

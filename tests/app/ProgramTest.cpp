@@ -487,6 +487,51 @@ TEST(ProgramTest, ReportsAreDeliveredToTheServiceAndSaySo) {
   EXPECT_NE(received[0].body.find("\"event\":\"started\""), std::string::npos);
 }
 
+// The events of each report the service received, in order.
+std::vector<std::string> eventsReceived(const testing::LocalHttpsServer& server) {
+  std::vector<std::string> events;
+  for (const auto& received : server.received()) {
+    events.push_back(memberOf(received.body, "event"));
+  }
+  return events;
+}
+
+// A run on the real main loop keeps what it changed last: its quit report, delivered as it ends,
+// is taken off the queue for good, and the next launch sends only its own start.
+TEST(ProgramTest, ARunOnTheRealMainLoopKeepsItsLastChanges) {
+  testing::TemporaryFolder home;
+  testing::LocalHttpsServer server;
+  const std::vector<std::string> arguments{"--home",
+                                           home.path().string(),
+                                           "--service",
+                                           server.address("/api/"),
+                                           "--certificate-authorities",
+                                           testing::testCertificates().authority.string()};
+  Program first(arguments);  // the first launch, and the quit that asks why
+  first.write("quit\nanswer Quit\n");
+  EXPECT_EQ(first.wait(), 0) << first.output;
+
+  std::vector<std::string> realTime = arguments;
+  realTime.insert(realTime.begin(), "--real-time");
+  Program second(realTime);
+  // Its start is delivered before it quits (each action prints what came meanwhile).
+  bool started = false;
+  for (int tries = 0; tries < 40 && !started; ++tries) {
+    second.write("escape\n");
+    started = second.waitFor("usage report started delivered", 250ms);
+  }
+  ASSERT_TRUE(started) << second.output;
+  second.write("quit\n");
+  EXPECT_EQ(second.wait(), 0) << second.output;
+
+  Program third(arguments);
+  third.closeInput();
+  EXPECT_EQ(third.wait(), 0) << third.output;
+  EXPECT_EQ(eventsReceived(server),
+            (std::vector<std::string>{"started", "quit", "started", "quit", "started"}))
+      << second.output << third.output;
+}
+
 TEST(ProgramTest, AReportThatCannotBeDeliveredSaysSoAndStaysForTheNextLaunch) {
   testing::TemporaryFolder home;
   Program first({"--home", home.path().string()});  // the service's port listens to nothing

@@ -92,30 +92,42 @@ std::uintmax_t bytesUnder(const fs::path& folder) {
 }
 
 TEST_F(ArchiveUnpackerTest, RefusesEntriesThatReachOutsideOrPassTheBounds) {
+  enum class Formats { tarAndZip, tarOnly };  // a zip holds no hard link, device or hole
   struct Case {
     const char* name;
     const char* reason;  // a part of the refusal
     std::vector<ArchiveEntry> entries;
     UnpackBounds bounds = {};
+    Formats formats = Formats::tarAndZip;
   };
   const std::string mebibyte(1 << 20, '\0');
   std::vector<ArchiveEntry> manyFiles;
   for (int i = 0; i < 101; ++i) {
     manyFiles.push_back({"f" + std::to_string(i), "", Kind::file, "", 0644});
   }
+  // Files of a mebibyte each that hold a byte: the bound counts what each header says it holds.
+  std::vector<ArchiveEntry> sparseFiles;
+  for (int i = 0; i < 5; ++i) {
+    sparseFiles.push_back({"s" + std::to_string(i), "x", Kind::file, "", 0644, (1 << 20) - 1});
+  }
+  constexpr auto tarOnly = Formats::tarOnly;
   const std::vector<Case> cases{
       {"dot dot", "outside", {{"../outside.txt", "x", Kind::file, "", 0644}}},
       {"dot dot deeper", "outside", {{"a/b/../../../outside.txt", "x", Kind::file, "", 0644}}},
       {"absolute", "outside", {{"/tmp/outside.txt", "x", Kind::file, "", 0644}}},
       {"link up", "link", {{"a/link", "", Kind::symlink, "../..", 0777}}},
       {"absolute link", "link", {{"link", "", Kind::symlink, "/etc", 0777}}},
-      {"hard link outside", "link", {{"hard", "", Kind::hardlink, "../outside.txt", 0644}}},
+      {"hard link outside",
+       "link",
+       {{"hard", "", Kind::hardlink, "../outside.txt", 0644}},
+       {},
+       tarOnly},
       {"write through a link",
        "through",
        {{"dir/", "", Kind::folder, "", 0755},
         {"link", "", Kind::symlink, "dir", 0777},
         {"link/file", "x", Kind::file, "", 0644}}},
-      {"device", "neither", {{"null", "", Kind::device, "", 0666}}},
+      {"device", "neither", {{"null", "", Kind::device, "", 0666}}, {}, tarOnly},
       {"link through a link to its own folder",
        "link",
        {{"Velmora.app/Contents/Resources/up", "", Kind::symlink, ".", 0777},
@@ -141,12 +153,16 @@ TEST_F(ArchiveUnpackerTest, RefusesEntriesThatReachOutsideOrPassTheBounds) {
        "link",
        {{"Velmora.app/dir/file", "x", Kind::file, "", 0644},
         {"Velmora.app/link", "", Kind::symlink, "dir", 0777},
-        {"Velmora.app/hard", "", Kind::hardlink, "Velmora.app/link/file", 0644}}},
+        {"Velmora.app/hard", "", Kind::hardlink, "Velmora.app/link/file", 0644}},
+       {},
+       tarOnly},
       {"hard link to a link that leads elsewhere from its new place",
        "link",
        {{"Velmora.app/a/b/", "", Kind::folder, "", 0755},
         {"Velmora.app/a/b/up", "", Kind::symlink, "../..", 0777},
-        {"up", "", Kind::hardlink, "Velmora.app/a/b/up", 0777}}},
+        {"up", "", Kind::hardlink, "Velmora.app/a/b/up", 0777}},
+       {},
+       tarOnly},
       {"size bomb",
        "more than 1 MiB",
        {{"zeros", std::string(16 << 20, '\0'), Kind::file, "", 0644}},
@@ -158,18 +174,122 @@ TEST_F(ArchiveUnpackerTest, RefusesEntriesThatReachOutsideOrPassTheBounds) {
         {"c", mebibyte, Kind::file, "", 0644}},
        {(2 << 20) + 1}},
       {"more entries than the bound", "more than 100 entries", manyFiles, {UINT64_MAX, 100}},
+      {"files with holes whose sizes together pass the bound",
+       "more than 4 MiB",
+       sparseFiles,
+       {4 << 20},
+       tarOnly},
+      {"a file twice",
+       "more than once: a",
+       {{"a", "x", Kind::file, "", 0644}, {"a", "y", Kind::file, "", 0644}}},
+      {"a file twice under two spellings",
+       "more than once: d/a",
+       {{"d/a", "x", Kind::file, "", 0644}, {"./d//a", "y", Kind::file, "", 0644}}},
+      {"a folder twice under two spellings",
+       "more than once: d",
+       {{"d/", "", Kind::folder, "", 0755}, {"./d", "", Kind::folder, "", 0755}}},
+      {"a file, then a link of its name that leads out",
+       "more than once: Velmora.app/up",
+       {{"Velmora.app/up", "x", Kind::file, "", 0644},
+        {"Velmora.app/up", "", Kind::symlink, "../../..", 0777}}},
+      {"a folder, then a link of its name to its own folder",
+       "more than once: Velmora.app/d",
+       {{"Velmora.app/d/", "", Kind::folder, "", 0755},
+        {"Velmora.app/d", "", Kind::symlink, ".", 0777}}},
+      {"a folder that holds a file, then a link of its name",
+       "more than once: Velmora.app/d",
+       {{"Velmora.app/d/f", "x", Kind::file, "", 0644},
+        {"Velmora.app/d", "", Kind::symlink, "../..", 0777}}},
+      {"a link to its own folder, then a folder of its name",
+       "more than once: Velmora.app/l",
+       {{"Velmora.app/l", "", Kind::symlink, ".", 0777},
+        {"Velmora.app/l/", "", Kind::folder, "", 0755}}},
+      {"a file, then a file under its name",
+       "could not be unpacked",
+       {{"Velmora.app/f", "x", Kind::file, "", 0644},
+        {"Velmora.app/f/g", "y", Kind::file, "", 0644}}},
+      {"a file, then a hard link of its name",
+       "more than once: a",
+       {{"a", "x", Kind::file, "", 0644},
+        {"b", "y", Kind::file, "", 0644},
+        {"a", "", Kind::hardlink, "b"}},
+       {},
+       tarOnly},
   };
   for (const Case& c : cases) {
+    for (const bool tarGz : {true, false}) {
+      if (!tarGz && c.formats == tarOnly) {
+        continue;
+      }
+      SCOPED_TRACE(std::string(c.name) + (tarGz ? " in a tar.gz" : " in a zip"));
+      fs::remove_all(into());
+      fs::create_directories(into());
+      const Unpacked unpacked = unpack(testing::makeArchive(c.entries, tarGz), c.bounds);
+      EXPECT_FALSE(unpacked.ok);
+      EXPECT_FALSE(unpacked.refusal.empty());
+      EXPECT_NE(unpacked.refusal.find(c.reason), std::string::npos) << unpacked.refusal;
+      EXPECT_LE(bytesUnder(into()), c.bounds.bytes);
+      EXPECT_FALSE(fs::exists(folder_.path() / "outside.txt"));
+      EXPECT_FALSE(fs::exists(into() / "dir/file"));
+    }
+  }
+}
+
+TEST_F(ArchiveUnpackerTest, UnpacksAFolderGivenAfterWhatItHolds) {
+  const std::vector<ArchiveEntry> entries{
+      {"Velmora.app/Contents/Info.plist", "x", Kind::file, "", 0644},
+      {"Velmora.app/Contents/", "", Kind::folder, "", 0700},
+      {"Velmora.app/", "", Kind::folder, "", 0755},
+  };
+  for (const bool tarGz : {true, false}) {
+    SCOPED_TRACE(tarGz ? "tar.gz" : "zip");
+    fs::remove_all(into());
+    fs::create_directories(into());
+    const Unpacked unpacked = unpack(testing::makeArchive(entries, tarGz));
+    ASSERT_TRUE(unpacked.ok) << unpacked.refusal;
+    EXPECT_EQ(testing::folderContents(into()),
+              "Velmora.app/: \nVelmora.app/Contents/: \n"
+              "Velmora.app/Contents/Info.plist: x\n");
+  }
+}
+
+// The zip with its one file's sizes, compressed and not, set to `size` in its local and central
+// headers.
+std::string withStatedSize(std::string zip, std::uint32_t size, bool compressedToo) {
+  const auto put = [&zip](std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+      zip[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xff);
+    }
+  };
+  const std::size_t central = zip.find("PK\x01\x02");
+  put(22, size);
+  put(central + 24, size);
+  if (compressedToo) {
+    put(18, size);
+    put(central + 20, size);
+  }
+  return zip;
+}
+
+TEST_F(ArchiveUnpackerTest, RefusesAZipThatHoldsMoreThanItsHeadersSayAsDamaged) {
+  const std::vector<ArchiveEntry> entries{{"a.txt", std::string(1000, 'x'), Kind::file, "", 0644}};
+  struct Case {
+    const char* name;
+    bool stored;
+    bool compressedSizeToo;
+  };
+  for (const Case& c : std::vector<Case>{{"stored", true, false},
+                                         {"stored, both sizes", true, true},
+                                         {"compressed", false, false},
+                                         {"compressed, both sizes", false, true}}) {
     SCOPED_TRACE(c.name);
     fs::remove_all(into());
     fs::create_directories(into());
-    const Unpacked unpacked = unpack(testing::makeArchive(c.entries, true), c.bounds);
+    const std::string zip = testing::makeArchive(entries, false, c.stored);
+    const Unpacked unpacked = unpack(withStatedSize(zip, 10, c.compressedSizeToo));
     EXPECT_FALSE(unpacked.ok);
-    EXPECT_FALSE(unpacked.refusal.empty());
-    EXPECT_NE(unpacked.refusal.find(c.reason), std::string::npos) << unpacked.refusal;
-    EXPECT_LE(bytesUnder(into()), c.bounds.bytes);
-    EXPECT_FALSE(fs::exists(folder_.path() / "outside.txt"));
-    EXPECT_FALSE(fs::exists(into() / "dir/file"));
+    EXPECT_EQ(unpacked.refusal, "The update's archive is damaged.");
+    EXPECT_LE(bytesUnder(into()), 10u);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "desktop/ImageCanvas.h"
 #include "desktop/PangoFonts.h"
 #include "support/Printing.h"
@@ -101,6 +103,52 @@ TEST_F(CairoDrawing, ColoursTextRangesOnTheirOwn) {
   EXPECT_LT(reddest(0, half - 1), 0.1);
   EXPECT_GT(reddest(half + 1, 2 * half), 0.9);
 }
+
+// A clip whose edge falls within a device pixel, and whether the drawing goes into a transparency
+// layer first, as a window's views do.
+struct ClipEdge {
+  double covered;  // the part of the edge's pixel row that the clip lets through
+  bool inLayer;
+};
+
+class LayerThroughAClip : public ::testing::TestWithParam<ClipEdge> {
+ protected:
+  desktop::PangoFonts fonts_;
+  desktop::ImageCanvas canvas_{{40, 40}, 2, fonts_};
+};
+
+TEST_P(LayerThroughAClip, CoversTheEdgesPixelsByThePartTheClipLetsThrough) {
+  const auto [covered, inLayer] = GetParam();
+  GraphicsContext& context = canvas_.context();
+  auto image = context.makeLayer({20, 20});
+  image->context().fill(Path::rect({0, 0, 20, 20}), Color::black());
+  if (inLayer) {
+    context.beginTransparencyLayer();
+  }
+  context.saveState();
+  // The clip's lower edge lies within device row 59 (y from the top), which it covers that much.
+  const double edge = 10 + (1 - covered) / 2;
+  context.clip({0, edge, 40, 40 - edge});
+  context.drawLayer(*image, {10, 0});
+  context.restoreState();
+  if (inLayer) {
+    context.endTransparencyLayer();
+  }
+  EXPECT_NEAR(canvas_.pixel(40, 59).alpha, covered, 1.0 / 255);
+  EXPECT_EQ(canvas_.pixel(40, 58).alpha, 1);
+  EXPECT_EQ(canvas_.pixel(40, 60).alpha, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EdgesAndLayers, LayerThroughAClip,
+                         ::testing::Values(ClipEdge{1.0 / 32, false}, ClipEdge{1.0 / 32, true},
+                                           ClipEdge{0.125, true}, ClipEdge{0.3, true},
+                                           ClipEdge{0.5, true}, ClipEdge{0.7, true},
+                                           ClipEdge{0.875, true}, ClipEdge{31.0 / 32, false},
+                                           ClipEdge{31.0 / 32, true}),
+                         [](const ::testing::TestParamInfo<ClipEdge>& edge) {
+                           return std::to_string(static_cast<int>(edge.param.covered * 1000)) +
+                                  "Thousandths" + (edge.param.inLayer ? "InALayer" : "");
+                         });
 
 }  // namespace
 }  // namespace velmora

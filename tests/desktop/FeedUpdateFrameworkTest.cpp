@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -23,6 +25,7 @@
 #include "desktop/sim/MemoryDefaults.h"
 #include "desktop/sim/SimulatedWorkspace.h"
 #include "shell/Updater.h"
+#include "support/AnotherUser.h"
 #include "support/FakeAlerts.h"
 #include "support/FakeBundle.h"
 #include "support/LocalHttpsServer.h"
@@ -141,6 +144,30 @@ class FeedUpdateFrameworkTest : public ::testing::Test {
     updater_.start();
     loop_.advance(1min);
     ASSERT_TRUE(runUntil([&] { return updater_.hasWaitingInstall(); }));
+  }
+
+  // The installed bundle, on disk and as the running program read it, with the build version
+  // given, or without one.
+  void installWithBuildVersion(const std::optional<std::string>& version) {
+    fs::remove_all(installed());
+    testing::writeEntries(testing::bundleEntries(identifier, version.value_or(""), "1.0"),
+                          applications());
+    if (version) {
+      setInfo("CFBundleVersion", *version);
+    } else {
+      bundle_.info.erase("CFBundleVersion");
+      const fs::path info = installed() / "Contents/Info.plist";
+      std::string text = readAll(info);
+      const std::string entry = "<key>CFBundleVersion</key><string></string>\n";
+      text.erase(text.find(entry), entry.size());
+      std::ofstream(info, std::ios::binary | std::ios::trunc) << text;
+    }
+    installedBefore_ = installedContents();
+  }
+
+  static std::string readAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
   std::string installedContents() const { return testing::folderContents(installed()); }
@@ -263,7 +290,7 @@ TEST_F(FeedUpdateFrameworkTest, TheUsersCheckSaysWhatIsWrongWithTheFeed) {
   };
   const std::string address = server_.address("/update-120.zip");
   const auto feedOf = [](testing::FeedEntry entry) { return testing::updateFeed({entry}); };
-  const std::vector<Case> cases{
+  std::vector<Case> cases{
       {"not a feed", "<html><body>Moved</body></html>", "Velmora could not be updated",
        "could not be read"},
       {"not XML", "{\"version\": 120}", "Velmora could not be updated", "could not be read"},
@@ -281,7 +308,24 @@ TEST_F(FeedUpdateFrameworkTest, TheUsersCheckSaysWhatIsWrongWithTheFeed) {
       {"newer without a signature for a later system",
        feedOf({"130", "1.3", "15.0", address, 4096, ""}), "You're up to date",
        "is the newest version"},
+      {"newer for a system whose version cannot be read",
+       feedOf({"120", "1.2", "13.x", address, 4096, "c2ln"}), "Velmora could not be updated",
+       "The list of updates names an update whose minimum system version cannot be read (13.x). "
+       "Nothing was installed."},
+      {"older for a system whose version cannot be read",
+       feedOf({"090", "0.9", "13.x", address, 4096, "c2ln"}), "You're up to date",
+       "is the newest version"},
   };
+  // A version that cannot be read cannot be judged older than the installed one: it may be the
+  // update.
+  for (const char* version :
+       {"1..2", "1.2.", "-1", "+9900", "99 00", "18446744073709551616", "99999999999999999999",
+        "\u0661\u0662\u0660", "\uff11\uff12\uff10", "0.1.0-junk"}) {
+    cases.push_back({version, feedOf({version, "1.2", "13.0", address, 4096, "c2ln"}),
+                     "Velmora could not be updated",
+                     "The list of updates names an update whose version is not a build version (" +
+                         std::string(version) + "). Nothing was installed."});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     serve("/feed.xml", c.feed);
@@ -295,6 +339,87 @@ TEST_F(FeedUpdateFrameworkTest, TheUsersCheckSaysWhatIsWrongWithTheFeed) {
   }
   EXPECT_EQ(installedContents(), installedBefore_);
   EXPECT_EQ(besideTheBundle(), std::vector<fs::path>{});
+}
+
+// What keeps an update from being installed that is known before its download, and what the
+// user is told ("{folder}" stands for the folder that holds the bundle).
+struct BeforeTheDownload {
+  const char* name;
+  std::function<void(FeedUpdateFrameworkTest&)> arrange;
+  bool folderNotWritable;
+  bool scheduled;  // else the user's check
+  std::string told;
+  friend void PrintTo(const BeforeTheDownload& refusal, std::ostream* out) { *out << refusal.name; }
+};
+
+class RefusedBeforeTheDownload : public FeedUpdateFrameworkTest,
+                                 public ::testing::WithParamInterface<BeforeTheDownload> {};
+
+const std::string noBuildVersion =
+    "The installed Velmora has no build version (CFBundleVersion), so no update can be judged "
+    "newer. Nothing was downloaded.";
+
+const BeforeTheDownload beforeTheDownload[] = {
+    {"InstalledWithoutABuildVersion",
+     [](auto& test) { test.installWithBuildVersion(std::nullopt); }, false, false, noBuildVersion},
+    {"InstalledWithAnEmptyBuildVersion", [](auto& test) { test.installWithBuildVersion(""); },
+     false, false, noBuildVersion},
+    {"FoundOnScheduleWithoutABuildVersion",
+     [](auto& test) { test.installWithBuildVersion(std::nullopt); }, false, true, noBuildVersion},
+    {"FolderThatTheUserMayNotWrite", [](auto&) {}, true, false,
+     "Velmora cannot write to the folder that holds it ({folder}), so it cannot put an update in "
+     "place. Ask the owner of that folder to update it, or move Velmora to a folder you can "
+     "write. Nothing was downloaded."},
+};
+
+TEST_P(RefusedBeforeTheDownload, IsToldWithItsCauseAndOnlyTheListIsFetched) {
+  publishNewer();
+  GetParam().arrange(*this);
+  if (GetParam().scheduled) {
+    updater_.start();
+    loop_.advance(1min);
+  } else {
+    updater_.checkForUpdates();
+  }
+  {
+    // The request for the list is under way: from here on this thread meets the folder as a user.
+    std::optional<testing::FolderNotWritable> readOnly;
+    std::optional<testing::AsAnotherUser> user;
+    if (GetParam().folderNotWritable) {
+      readOnly.emplace(std::vector<fs::path>{folder_.path(), applications()});
+      user.emplace();
+    }
+    ASSERT_TRUE(runUntil([&] { return !alerts_.shown.empty(); }));
+  }
+  std::string told = GetParam().told;
+  if (const auto at = told.find("{folder}"); at != std::string::npos) {
+    told.replace(at, 8, applications().string());
+  }
+  ASSERT_EQ(alerts_.shown.size(), 1u);
+  EXPECT_EQ(alerts_.shown[0].messageText, "Velmora could not be updated");
+  EXPECT_EQ(alerts_.shown[0].informativeText, told);
+  std::vector<std::string> fetched;
+  for (const auto& request : server_.received()) {
+    fetched.push_back(request.path);
+  }
+  EXPECT_EQ(fetched, std::vector<std::string>{"/feed.xml"});
+  EXPECT_EQ(updater_.waitingVersion, std::nullopt);
+  EXPECT_FALSE(updater_.hasWaitingInstall());
+  EXPECT_EQ(installedContents(), installedBefore_);
+  EXPECT_EQ(besideTheBundle(), std::vector<fs::path>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Updates, RefusedBeforeTheDownload, ::testing::ValuesIn(beforeTheDownload),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(FeedUpdateFrameworkTest, AnInstalledVersionThatIsNotABuildVersionIsBelowAnyUpdate) {
+  installWithBuildVersion("x");
+  publishNewer();
+  updater_.checkForUpdates();
+  ASSERT_TRUE(runUntil([&] { return alerts_.openCount() == 1; }));
+  ASSERT_TRUE(alerts_.press("Install"));
+  ASSERT_TRUE(runUntil([&] { return !relaunched_.empty(); }));
+  EXPECT_EQ(installedContents(), contentsOf(testing::bundleEntries(identifier, "120", "1.2")));
 }
 
 TEST_F(FeedUpdateFrameworkTest, TheUsersCheckOffersTheUpdateInTheFrameworksWindow) {

@@ -1,6 +1,8 @@
 #include "desktop/PlistDefaults.h"
 
 #include <gtest/gtest.h>
+#include <plist/plist.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <functional>
 #include <iterator>
 
+#include "desktop/sim/ManualRunLoop.h"
 #include "support/BinaryPlist.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TemporaryFolder.h"
@@ -362,6 +365,95 @@ TEST_F(PlistDefaultsTest, TwoStoresOfOneDomainKeepEachOthersChanges) {
   EXPECT_EQ(relaunched.integer("second"), 2);
 }
 
+// Counts the times a new settings file is put in place: every write makes a new file and renames
+// it over the settings file. The new files' creations are watched too: the kernel folds an event
+// into the one before it when the two look alike, and they keep the renames apart.
+class WritesSeen {
+ public:
+  explicit WritesSeen(const fs::path& file)
+      : name_(file.filename().string()), descriptor_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    ::inotify_add_watch(descriptor_, file.parent_path().c_str(), IN_CREATE | IN_MOVED_TO);
+  }
+  ~WritesSeen() { ::close(descriptor_); }
+  WritesSeen(const WritesSeen&) = delete;
+  WritesSeen& operator=(const WritesSeen&) = delete;
+
+  int count() {
+    alignas(inotify_event) char buffer[4096];
+    ssize_t size = 0;
+    while ((size = ::read(descriptor_, buffer, sizeof buffer)) > 0) {
+      for (const char* at = buffer; at < buffer + size;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        count_ += (event->mask & IN_MOVED_TO) && event->len > 0 && name_ == event->name;
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    return count_;
+  }
+
+ private:
+  std::string name_;
+  int descriptor_;
+  int count_ = 0;
+};
+
+// The changes made in one turn of the main loop are written together once the turn is over; the
+// store's reads see them at once.
+TEST_F(PlistDefaultsTest, TheChangesOfOneTurnAreWrittenTogether) {
+  ManualRunLoop loop;
+  WritesSeen writes(file());
+  PlistDefaults defaults(folder.path(), "com.velmora.test", loop);
+  defaults.set("welcomeDue", {true});
+  defaults.set("usageRunning", {true});
+  defaults.set("usageLaunched", {someDate(1'717'171'717'000ms)});
+  defaults.remove("usageAlive");
+  EXPECT_EQ(defaults.boolean("welcomeDue"), true);
+  EXPECT_EQ(writes.count(), 0);
+  loop.runPending();
+  EXPECT_EQ(writes.count(), 1);
+  EXPECT_EQ(reopened().date("usageLaunched"), someDate(1'717'171'717'000ms));
+
+  defaults.set("usageAlive", {someDate(1'717'171'727'000ms)});
+  defaults.set("usageAlivePermission", {false});
+  loop.runPending();
+  EXPECT_EQ(writes.count(), 2);
+  EXPECT_EQ(reopened().boolean("usageAlivePermission"), false);
+}
+
+// How a run ends: the program asks for what is pending to be written, or the store goes.
+struct RunEnd {
+  const char* name;
+  friend void PrintTo(const RunEnd& shown, std::ostream* out) { *out << shown.name; }
+  std::function<void(std::unique_ptr<PlistDefaults>& defaults)> end;
+};
+
+const RunEnd runEnds[] = {
+    {"WritingWhatIsPending", [](auto& defaults) { defaults->writePending(); }},
+    {"TheStoreGoing", [](auto& defaults) { defaults.reset(); }},
+};
+
+class PlistDefaultsRunEnd : public PlistDefaultsTest,
+                            public ::testing::WithParamInterface<RunEnd> {};
+
+// The changes still pending at the end of the run are written then, once: the turn's write that
+// was due finds nothing left.
+TEST_P(PlistDefaultsRunEnd, WritesWhatIsPendingOnce) {
+  ManualRunLoop loop;
+  WritesSeen writes(file());
+  auto defaults = std::make_unique<PlistDefaults>(folder.path(), "com.velmora.test", loop);
+  defaults->set("usageRunning", {false});
+  defaults->set("usageQueue", {PropertyData{'[', ']'}});
+  GetParam().end(defaults);
+  EXPECT_EQ(writes.count(), 1);
+  loop.runPending();
+  EXPECT_EQ(writes.count(), 1);
+  EXPECT_EQ(reopened().boolean("usageRunning"), false);
+  EXPECT_EQ(reopened().data("usageQueue"), (PropertyData{'[', ']'}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlistDefaultsRunEnd, ::testing::ValuesIn(runEnds),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 TEST_F(PlistDefaultsTest, ProcessesWritingAtOnceLoseNothing) {
   constexpr int writers = 2;
   constexpr int changesEach = 20;
@@ -404,6 +496,12 @@ TEST_F(PlistDefaultsTest, AValueTooDeepToReadBackIsNotKept) {
   EXPECT_EQ(reopened().boolean("other"), true) << "the file stays readable";
 }
 
+// {"k": element} in the XML form.
+std::string xmlWith(const std::string& element) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>k</key>" +
+         element + "</dict></plist>";
+}
+
 // A dictionary holding arrays nested `depth` deep under the key "k".
 std::string deeplyNestedBinary(std::uint32_t depth) {
   std::vector<std::string> objects{"\xD1" + reference(1) + reference(2), "\x51k"};
@@ -422,8 +520,7 @@ std::string deeplyNestedText(int depth) {
   for (int level = 0; level < depth; ++level) {
     arrays += "</array>";
   }
-  return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>k</key>" + arrays +
-         "</dict></plist>";
+  return xmlWith(arrays);
 }
 
 struct BrokenFile {
@@ -449,6 +546,8 @@ const BrokenFile brokenFiles[] = {
     {"ArraysSharedFourteenFold", testing::arraysSharedOver(14, 5)},
     {"ArraysSharedFourteenFoldDeeper", testing::arraysSharedOver(14, 12)},
     {"TextNamedManyTimes", testing::textNamedOver(20'000, 4'000)},
+    // About 2 KB whose tree holds 250,002 values.
+    {"ArrayNamedFromFiveHundredPlaces", testing::arrayNamedOver(500, 499)},
 };
 
 class PlistDefaultsBroken : public PlistDefaultsTest,
@@ -456,8 +555,13 @@ class PlistDefaultsBroken : public PlistDefaultsTest,
 
 TEST_P(PlistDefaultsBroken, IsSetAsideWithoutStoppingTheProgram) {
   std::ofstream(file(), std::ios::binary) << GetParam().contents;
+  ::testing::internal::CaptureStderr();
   PlistDefaults defaults = reopened();
   EXPECT_EQ(defaults.object("k"), std::nullopt);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "velmora: the settings file " + file().string() + " is damaged; it was set aside as " +
+                file().string() +
+                ".unreadable, and the program goes on without the settings it held\n");
   EXPECT_EQ(contentsOf(file().string() + ".unreadable"), GetParam().contents);
   defaults.set("fresh", {true});
   EXPECT_EQ(reopened().boolean("fresh"), true);
@@ -501,6 +605,51 @@ TEST_F(PlistDefaultsTest, ReadsObjectsSharedWithinTheBound) {
   EXPECT_EQ(texts->back(), PropertyValue{std::string(100, 'x')});
 }
 
+// {"k": [true, true, ...]} in the XML form.
+std::string xmlArrayOfTruths(std::uint32_t count) {
+  std::string truths;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    truths += "<true/>";
+  }
+  return xmlWith("<array>" + truths + "</array>");
+}
+
+// A settings file holds at most 50,000 values, counted as its tree would be built: every array
+// and dictionary, the top one included, and every member at every place that names it (keys are
+// not counted). A file past the bound is set aside as a damaged one is.
+struct ValueBoundCase {
+  const char* name;
+  friend void PrintTo(const ValueBoundCase& shown, std::ostream* out) { *out << shown.name; }
+  std::string contents;
+  bool read;
+};
+
+const ValueBoundCase valueBoundCases[] = {
+    {"TextNamedAtTheBound", testing::textNamedOver(49'998, 1), true},
+    {"TextNamedPastTheBound", testing::textNamedOver(49'999, 1), false},
+    {"ArrayNamedTwiceAtTheBound", testing::arrayNamedOver(2, 24'998), true},
+    {"ArrayNamedTwicePastTheBound", testing::arrayNamedOver(2, 24'999), false},
+    {"XmlAtTheBound", xmlArrayOfTruths(49'998), true},
+    {"XmlPastTheBound", xmlArrayOfTruths(49'999), false},
+};
+
+class PlistDefaultsValueBound : public PlistDefaultsTest,
+                                public ::testing::WithParamInterface<ValueBoundCase> {};
+
+TEST_P(PlistDefaultsValueBound, ReadsUpToItAndSetsAsideWhatPassesIt) {
+  std::ofstream(file(), std::ios::binary) << GetParam().contents;
+  ::testing::internal::CaptureStderr();
+  const auto values = reopened().array("k");
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(values.has_value(), GetParam().read);
+  EXPECT_EQ(fs::exists(file().string() + ".unreadable"), !GetParam().read);
+  EXPECT_EQ(said.find("is damaged; it was set aside") != std::string::npos, !GetParam().read)
+      << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PlistDefaultsValueBound, ::testing::ValuesIn(valueBoundCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 // Numbers and dates as other programs write them into the settings file, under "k", beside
 // "other": each is written back exactly as it stood, in the binary form, when the program writes
 // the file again for a change of its own.
@@ -514,11 +663,6 @@ struct ForeignValue {
 
 std::string binaryWith(const std::string& object) {
   return binaryList({"\xD1" + reference(1) + reference(2), "\x51k", object});
-}
-
-std::string xmlWith(const std::string& element) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>k</key>" +
-         element + "</dict></plist>";
 }
 
 std::string sixteenByteInteger(std::uint64_t low) {
@@ -608,6 +752,11 @@ const ForeignValue foreignValues[] = {
      xmlWith("<date>4001-01-01T00:00:00Z</date>"),
      dateObject(year4001),
      {PropertyRawDate{year4001}}},
+    {"BinaryUid", binaryWith("\x80\x07"), "\x80\x07", {PropertyUid{7}}},
+    {"BinaryFourByteUid",
+     binaryWith("\x83\x12\x34\x56\x78"),
+     "\x83\x12\x34\x56\x78",
+     {PropertyUid{0x1234'5678}}},
 };
 
 class PlistDefaultsForeign : public PlistDefaultsTest,
@@ -625,6 +774,52 @@ TEST_P(PlistDefaultsForeign, IsWrittenBackAsItStood) {
 
 INSTANTIATE_TEST_SUITE_P(Values, PlistDefaultsForeign, ::testing::ValuesIn(foreignValues),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// A keyed archive that another program keeps in the settings file names its objects by UIDs:
+// libplist reads the file the program writes for a change of its own with every UID in its place.
+TEST_F(PlistDefaultsTest, KeepsTheUidsOfAKeyedArchive) {
+  using Node = std::unique_ptr<void, decltype(&plist_free)>;
+  const Node settings(plist_new_dict(), &plist_free);
+  plist_t top = plist_new_dict();
+  plist_dict_set_item(top, "root", plist_new_uid(1));
+  plist_t object = plist_new_dict();
+  plist_dict_set_item(object, "$class", plist_new_uid(2));
+  plist_t objects = plist_new_array();
+  plist_array_append_item(objects, plist_new_string("$null"));
+  plist_array_append_item(objects, object);
+  plist_t archive = plist_new_dict();
+  plist_dict_set_item(archive, "$top", top);
+  plist_dict_set_item(archive, "$objects", objects);
+  plist_dict_set_item(settings.get(), "archive", archive);
+  plist_dict_set_item(settings.get(), "uid", plist_new_uid(0x1234'5678));
+  char* bytes = nullptr;
+  std::uint32_t size = 0;
+  plist_to_bin(settings.get(), &bytes, &size);
+  std::ofstream(file(), std::ios::binary).write(bytes, size);
+  plist_to_bin_free(bytes);
+
+  reopened().set("other", {true});
+
+  const std::string written = contentsOf(file());
+  plist_t read = nullptr;
+  plist_from_bin(written.data(), static_cast<std::uint32_t>(written.size()), &read);
+  const Node readBack(read, &plist_free);
+  auto uidOf = [](plist_t node) -> std::optional<std::uint64_t> {
+    if (!node || plist_get_node_type(node) != PLIST_UID) {
+      return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    plist_get_uid_val(node, &value);
+    return value;
+  };
+  plist_t archiveRead = plist_dict_get_item(read, "archive");
+  EXPECT_EQ(uidOf(plist_dict_get_item(plist_dict_get_item(archiveRead, "$top"), "root")), 1u);
+  EXPECT_EQ(uidOf(plist_dict_get_item(
+                plist_array_get_item(plist_dict_get_item(archiveRead, "$objects"), 1), "$class")),
+            2u);
+  EXPECT_EQ(uidOf(plist_dict_get_item(read, "uid")), 0x1234'5678u);
+  EXPECT_EQ(reopened().boolean("other"), true);
+}
 
 struct FolderCase {
   const char* name;

@@ -73,14 +73,10 @@ TEST(TextStrings, ReadsNothingOfAFileItCannotReadWhole) {
       {"missing value", "\"a\" = ;"},
       {"unterminated string", "\"a\" = \"1\"; \"b\" = \"2"},
       {"unclosed brace", "{ \"a\" = \"1\";"},
-      {"stray closing brace", "\"a\" = \"1\"; }"},
-      {"trailing text", "\"a\" = \"1\"; ="},
-      {"lone high surrogate", R"("a" = "\Ud83d";)"},
-      {"lone low surrogate", R"("a" = "\Ude00";)"},
+      {"text after the closing brace", "{ \"a\" = \"1\"; } }"},
       {"backslash at end", "\"a\" = \"\\"},
       {"invalid UTF-8", "\"a\" = \"\xC3\x28\";"},
       {"odd UTF-16", "\xFF\xFE\x22\x00\x61"},
-      {"UTF-16 lone surrogate", utf16(u"\"a\" = \"\xD800\";", false)},
   };
   for (const auto& [name, text] : cases) {
     EXPECT_EQ(readTextStrings(text), std::nullopt) << name;
@@ -132,6 +128,23 @@ TEST(PropertyListStrings, ABinaryFileWhoseTreeWouldBeHugeIsUnreadable) {
     twentyAccents += "é";
   }
   EXPECT_EQ(shared->at("k999"), twentyAccents);
+}
+
+// String files can hold many more entries than the small property lists of a bundle or the
+// settings may hold values: the general readers of both forms read them whole.
+TEST(PropertyListStrings, AFileOfSixtyThousandEntriesReadsWhole) {
+  constexpr std::uint32_t entries = 60'000;
+  std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>";
+  for (std::uint32_t i = 0; i < entries; ++i) {
+    xml += "<key>k" + std::to_string(i) + "</key><string>é</string>";
+  }
+  xml += "</dict></plist>";
+  for (const auto& table :
+       {readBinaryStrings(testing::utf16TextForEveryKey(entries, 1)), readXmlStrings(xml)}) {
+    ASSERT_TRUE(table.has_value());
+    EXPECT_EQ(table->size(), entries);
+    EXPECT_EQ(table->at("k59999"), "é");
+  }
 }
 
 enum class Form { text, xml, binary };

@@ -86,6 +86,7 @@ TEST(TextStringsAsThePlatform, DropsArrayDictionaryAndDataValuesAndKeepsTheTexts
       {"data never closed", "a = <0f", std::nullopt},
       {"a string never closed inside", "a = (\"x); b = B;", std::nullopt},
       {"an array as the whole file", "(a, b)", std::nullopt},
+      {"data as the whole file", "<0fbd>", std::nullopt},
   });
 }
 
@@ -134,7 +135,63 @@ TEST(TextStringsAsThePlatform, ReadsEveryEscape) {
        StringTable{{"a", "\0\0"s}}},
       {"octal beyond 0377 keeps its low byte", R"(a = "\541\400";)", StringTable{{"a", "a\0"s}}},
       {"octal in a key", R"("\341" = x;)", StringTable{{"Æ", "x"}}},
-      {"lone high surrogate", R"(a = "\Ud83d";)", std::nullopt},
+  });
+}
+
+// A surrogate with no partner keeps the file: the unit reads as U+FFFD, and what follows it is read
+// on its own.
+TEST(TextStringsAsThePlatform, ReadsALoneSurrogateAsTheReplacementCharacter) {
+  expectReadAsThePlatformDoes({
+      {"lone high surrogate", R"(a = "\Ud83d";)", StringTable{{"a", "\uFFFD"}}},
+      {"lone low surrogate", R"(a = "\Ude00";)", StringTable{{"a", "\uFFFD"}}},
+      {"high surrogate between letters", R"(a = "x\Ud83dy"; b = B;)",
+       StringTable{{"a", "x\uFFFDy"}, {"b", "B"}}},
+      {"high surrogate before another \\U", R"(a = "\Ud83d\U0041";)",
+       StringTable{{"a", "\uFFFDA"}}},
+      {"high surrogate before a pair", R"(a = "\Ud83d\Ud83d\Ude00";)",
+       StringTable{{"a", "\uFFFD😀"}}},
+      {"high surrogate before another escape", R"(a = "\Ud83d\n";)",
+       StringTable{{"a", "\uFFFD\n"}}},
+      {"low surrogate before a high one", R"(a = "\Ude00\Ud83d";)",
+       StringTable{{"a", "\uFFFD\uFFFD"}}},
+      {"in a key", R"("k\Udbff" = x;)", StringTable{{"k\uFFFD", "x"}}},
+      {"UTF-16 unit D800 in a value", utf16(u"\"a\" = \"x\xD800\"; \"b\" = \"B\";", false, true),
+       StringTable{{"a", "x\uFFFD"}, {"b", "B"}}},
+      {"UTF-16 unit DC00 without a mark", utf16(u"\"a\" = \"\xDC00\";", true, false),
+       StringTable{{"a", "\uFFFD"}}},
+      {"UTF-16 high unit before a letter", utf16(u"\"a\" = \"\xD83Dx\";", true, true),
+       StringTable{{"a", "\uFFFDx"}}},
+      {"UTF-16 high unit before a pair", utf16(u"\"a\" = \"\xD83D\U0001F600\";", false, true),
+       StringTable{{"a", "\uFFFD😀"}}},
+  });
+}
+
+// Where a key could begin, a character that cannot begin a string ends the dictionary: every entry
+// before it is kept and nothing after it is read.
+TEST(TextStringsAsThePlatform, EndsTheDictionaryWhereNoKeyCanBegin) {
+  expectReadAsThePlatformDoes({
+      {"a closing brace", "\"a\" = \"1\"; } \"b\" = \"2\";", StringTable{{"a", "1"}}},
+      {"a closing angle bracket", "\"a\" = \"1\";\n> x", StringTable{{"a", "1"}}},
+      {"an equals sign", "\"a\" = \"1\"; = \"b\";", StringTable{{"a", "1"}}},
+      {"a second semicolon", "\"a\" = \"1\";; \"b\" = \"2\";", StringTable{{"a", "1"}}},
+      {"a letter beyond ASCII", "\"a\" = \"1\"; é = \"2\";", StringTable{{"a", "1"}}},
+      {"a plus", "\"a\" = \"1\"; +b = \"2\";", StringTable{{"a", "1"}}},
+      {"an opening brace", "\"a\" = \"1\"; { \"b\" = \"2\"; }", StringTable{{"a", "1"}}},
+      {"an opening parenthesis", "\"a\" = \"1\"; (x)", StringTable{{"a", "1"}}},
+      {"an opening angle bracket", "\"a\" = \"1\"; <0f>", StringTable{{"a", "1"}}},
+      {"a NUL", "\"a\" = \"1\";\0\"b\" = \"2\";"s, StringTable{{"a", "1"}}},
+      {"after a key alone", "\"a\"; }", StringTable{{"a", "a"}}},
+      {"after a comment", "\"a\" = \"1\"; /* c */ }", StringTable{{"a", "1"}}},
+      {"before what could not be read", "\"a\" = \"1\"; } \"b\" = \"never closed",
+       StringTable{{"a", "1"}}},
+      {"after a value left out", "\"a\" = (x); \"b\" = \"2\"; }", StringTable{{"b", "2"}}},
+      {"in UTF-16", utf16(u"\"a\" = \"1\"; }", false, true), StringTable{{"a", "1"}}},
+      {"a UTF-16 unit D800 where a key could begin", utf16(u"\"a\" = \"1\";\xD800", true, true),
+       StringTable{{"a", "1"}}},
+      {"at the start: a closing brace", "} \"a\" = \"1\";", StringTable{}},
+      {"at the start: an equals sign", "= \"a\";", StringTable{}},
+      {"at the start: a semicolon", "; \"a\" = \"1\";", StringTable{}},
+      {"at the start: a letter beyond ASCII", "été = x;", StringTable{}},
   });
 }
 

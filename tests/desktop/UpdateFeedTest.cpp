@@ -39,6 +39,14 @@ TEST(UpdateFeedTest, LeavesOutItemsThatCannotBeInstalled) {
       {"no version",
        "<item><enclosure url=\"https://e.org/a.zip\" length=\"1\" u:signature=\"s\"/></item>",
        FeedItemFault::noVersion},
+      {"version not a build version",
+       "<item><u:version>2.x</u:version><enclosure url=\"https://e.org/a.zip\" length=\"1\" "
+       "u:signature=\"s\"/></item>",
+       FeedItemFault::notABuildVersion},
+      {"minimum system version not one",
+       "<item><u:version>2</u:version><u:minimumSystemVersion>13.x</u:minimumSystemVersion>"
+       "<enclosure url=\"https://e.org/a.zip\" length=\"1\" u:signature=\"s\"/></item>",
+       FeedItemFault::unreadableMinimumSystemVersion},
       {"no enclosure", "<item><u:version>2</u:version></item>", FeedItemFault::notHttps},
       {"plain http",
        "<item><u:version>2</u:version><enclosure url=\"http://e.org/a.zip\" length=\"1\" "
@@ -68,6 +76,55 @@ TEST(UpdateFeedTest, LeavesOutItemsThatCannotBeInstalled) {
     EXPECT_TRUE(read.isFeed);
     ASSERT_EQ(read.leftOut.size(), 1u);
     EXPECT_EQ(read.leftOut[0].fault, c.fault);
+  }
+}
+
+// A version is outside text: the user sees it on one line, without characters that hide or
+// reorder the sentence around it, and cut short when long.
+TEST(UpdateFeedTest, ShowsAVersionAtFaultSafelyInItsSentence) {
+  struct Case {
+    const char* name;
+    std::string version;
+    std::string shown;
+  };
+  const std::vector<Case> cases{
+      {"plain", "1..2", "1..2"},
+      {"digits of another script", "\u0661\u0662\u0660", "\u0661\u0662\u0660"},
+      {"line break", "99\n00\r\n1", "99\uFFFD00\uFFFD\uFFFD1"},
+      {"line separator", "99\u202800", "99\uFFFD00"},
+      {"right-to-left override", "1.2\u202E0.1", "1.2\uFFFD0.1"},
+      {"not UTF-8",
+       "\xff"
+       "9\xc3",
+       "\uFFFD9\uFFFD"},
+      {"long", std::string(500, '9'), std::string(40, '9') + "\u2026"},
+      {"long with accents",
+       [] {
+         std::string accented;
+         for (int i = 0; i < 50; ++i) {
+           accented += "e\u0301";
+         }
+         return accented;
+       }(),
+       [] {
+         std::string accented;
+         for (int i = 0; i < 40; ++i) {
+           accented += "e\u0301";
+         }
+         return accented + "\u2026";
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UpdateFeedItem item{c.version, "1.2", "", {"https://e.org/a.zip", 1, "s"}};
+    EXPECT_EQ(describe({item, FeedItemFault::notABuildVersion}),
+              "The list of updates names an update whose version is not a build version (" +
+                  c.shown + "). Nothing was installed.");
+    item.version = "120";
+    item.minimumSystemVersion = c.version;
+    EXPECT_EQ(describe({item, FeedItemFault::unreadableMinimumSystemVersion}),
+              "The list of updates names an update whose minimum system version cannot be read (" +
+                  c.shown + "). Nothing was installed.");
   }
 }
 

@@ -5,14 +5,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "desktop/UpdateStaging.h"
+#include "support/AnotherUser.h"
 #include "support/TemporaryFolder.h"
 #include "support/UpdateSigning.h"
 
@@ -53,23 +56,28 @@ class UpdateFolderTest : public ::testing::Test {
     return true;
   }
 
+  // The request to unpack an archive of the entries that announces version 120, signed.
+  StagingRequest signedRequest(const std::vector<testing::ArchiveEntry>& entries) const {
+    StagingRequest request;
+    request.installed = installed();
+    request.archive = testing::makeArchive(entries, false, true);
+    request.publicKey = key_.publicKey();
+    request.signature = key_.sign(request.archive);
+    request.identifier = identifier;
+    request.runningVersion = "100";
+    request.announcedVersion = "120";
+    return request;
+  }
+
   testing::TemporaryFolder folder_;
+  testing::SigningKey key_;
 };
 
 TEST_F(UpdateFolderTest, AStopInTheMiddleOfAnUnpackLeavesAFolderThatTheNextLaunchRemoves) {
   auto entries = testing::bundleEntries(identifier, "120", "1.2");
   entries.insert(entries.begin() + 2, {"Velmora.app/Contents/large.bin", std::string(8 << 20, 'v'),
                                        testing::ArchiveEntry::Kind::file, "", 0644});
-  testing::SigningKey key;
-  StagingRequest request;
-  request.installed = installed();
-  request.archive = testing::makeArchive(entries, false, true);
-  request.publicKey = key.publicKey();
-  request.signature = key.sign(request.archive);
-  request.identifier = identifier;
-  request.runningVersion = "100";
-  request.announcedVersion = "120";
-
+  const StagingRequest request = signedRequest(entries);
   const pid_t child = ::fork();
   ASSERT_NE(child, -1);
   if (child == 0) {
@@ -88,6 +96,45 @@ TEST_F(UpdateFolderTest, AStopInTheMiddleOfAnUnpackLeavesAFolderThatTheNextLaunc
   removeStaleUpdateFolders(installed());
   EXPECT_EQ(updateFolders(), std::vector<fs::path>{});
   EXPECT_TRUE(fs::exists(installed() / "Contents/MacOS/velmora"));
+}
+
+TEST_F(UpdateFolderTest, AnUnpackBesideABundleInAFolderItsUserMayNotWriteSaysSo) {
+  const StagingRequest request = signedRequest(testing::bundleEntries(identifier, "120", "1.2"));
+  testing::FolderNotWritable readOnly({folder_.path()});
+  testing::AsAnotherUser user;
+  EXPECT_EQ(stageUpdate(request).refusal,
+            "Velmora cannot write to the folder that holds it (" + folder_.path().string() +
+                "), so it cannot put an update in place. Ask the owner of that folder to update "
+                "it, or move Velmora to a folder you can write. It was not installed.");
+  EXPECT_EQ(updateFolders(), std::vector<fs::path>{});
+}
+
+// Errors of the making of an update folder that a test cannot bring about, and what the user is
+// told of each: a folder or disk that cannot be written is not a full one.
+TEST(UpdateFolderRefusalTest, NamesTheCauseOfTheError) {
+  const std::string cannotWrite =
+      "Velmora cannot write to the folder that holds it (/Applications), so it cannot put an "
+      "update in place. Ask the owner of that folder to update it, or move Velmora to a folder you "
+      "can write. Nothing was downloaded.";
+  const std::string noRoom =
+      "There is no room beside Velmora to unpack the update. Nothing was "
+      "downloaded.";
+  const std::vector<std::pair<int, std::string>> cases{
+      {EACCES, cannotWrite},
+      {EPERM, cannotWrite},
+      {EROFS, cannotWrite},
+      {ENOSPC, noRoom},
+      {EDQUOT, noRoom},
+      {ENOENT,
+       "Velmora could not make a folder beside itself to unpack the update (No such file or "
+       "directory). Nothing was downloaded."},
+  };
+  for (const auto& [error, told] : cases) {
+    EXPECT_EQ(refusalOfUpdateFolder("/Applications/Velmora.app",
+                                    std::error_code(error, std::system_category()),
+                                    " Nothing was downloaded."),
+              told);
+  }
 }
 
 TEST_F(UpdateFolderTest, AFolderThatAnotherRunningCopyHoldsStaysUntilThatCopyEnds) {

@@ -7,7 +7,7 @@
 namespace velmora::testing {
 
 // Binary property lists built by hand: the objects as they stand in the file, each naming others
-// by four-byte references (reference()), the first at the top.
+// by references (reference()) four bytes wide unless told, the first at the top.
 inline std::string bigEndian(std::uint64_t number, int width) {
   std::string bytes;
   for (int shift = (width - 1) * 8; shift >= 0; shift -= 8) {
@@ -16,11 +16,11 @@ inline std::string bigEndian(std::uint64_t number, int width) {
   return bytes;
 }
 
-inline std::string reference(std::uint32_t index) {
-  return bigEndian(index, 4);
+inline std::string reference(std::uint32_t index, int width = 4) {
+  return bigEndian(index, width);
 }
 
-inline std::string binaryList(const std::vector<std::string>& objects) {
+inline std::string binaryList(const std::vector<std::string>& objects, int referenceWidth = 4) {
   std::string list = "bplist00";
   std::vector<std::size_t> offsets;
   for (const auto& object : objects) {
@@ -31,7 +31,7 @@ inline std::string binaryList(const std::vector<std::string>& objects) {
   for (auto offset : offsets) {
     list += bigEndian(offset, 4);
   }
-  list += std::string(6, '\0') + '\x04' + '\x04';
+  list += std::string(6, '\0') + '\x04' + static_cast<char>(referenceWidth);
   return list + bigEndian(objects.size(), 8) + bigEndian(0, 8) + bigEndian(table, 8);
 }
 
@@ -67,6 +67,21 @@ inline std::string textNamedOver(std::uint32_t times, std::uint32_t length) {
   }
   return binaryList({marker(0xD, 1) + reference(1) + reference(2), "\x51k", array,
                      marker(0x5, length) + std::string(length, 'x')});
+}
+
+// {"k": [b, b, ...]} with b = ["x", "x", ...]: one array of `length` texts named `times` times,
+// references two bytes wide; 500 times 499 (a tree of 250,002 values) takes about 2 KB.
+inline std::string arrayNamedOver(std::uint32_t times, std::uint32_t length) {
+  std::string outer = marker(0xA, times);
+  for (std::uint32_t i = 0; i < times; ++i) {
+    outer += reference(3, 2);
+  }
+  std::string inner = marker(0xA, length);
+  for (std::uint32_t i = 0; i < length; ++i) {
+    inner += reference(4, 2);
+  }
+  return binaryList(
+      {marker(0xD, 1) + reference(1, 2) + reference(2, 2), "\x51k", outer, inner, "\x51x"}, 2);
 }
 
 // A dictionary of `keys` ASCII keys ("k0", "k1", ...) that all name one UTF-16 text of `length`

@@ -100,7 +100,10 @@ std::string makeArchive(const std::vector<ArchiveEntry>& entries, bool tarGz, bo
     switch (entry.kind) {
       case ArchiveEntry::Kind::file:
         archive_entry_set_filetype(header, AE_IFREG);
-        archive_entry_set_size(header, static_cast<la_int64_t>(entry.contents.size()));
+        archive_entry_set_size(header, static_cast<la_int64_t>(entry.contents.size() + entry.hole));
+        if (entry.hole > 0) {
+          archive_entry_sparse_add_entry(header, 0, static_cast<la_int64_t>(entry.contents.size()));
+        }
         break;
       case ArchiveEntry::Kind::folder:
         archive_entry_set_filetype(header, AE_IFDIR);

@@ -32,6 +32,7 @@ struct ArchiveEntry {
   Kind kind = Kind::file;
   std::string target;  // a link's target
   int mode = 0644;
+  std::uint64_t hole = 0;  // bytes after a file's contents that a tar archive leaves as a hole
 };
 
 // A zip archive (or, with `tarGz`, a gzip-compressed tar archive) of the entries, in order; with
