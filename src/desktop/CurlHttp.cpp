@@ -94,6 +94,9 @@ void CurlHttp::stop() {
     curl_multi_wakeup(transfer);
   }
   finished_.wait(lock, [this] { return running_ == 0; });
+  // The threads' own ends too (their libraries free what each thread kept), before the client
+  // goes and perhaps the process with it.
+  joinFinished();
 }
 
 bool CurlHttp::waitUntilIdle(std::chrono::nanoseconds limit) {
@@ -118,16 +121,30 @@ void CurlHttp::get(HttpGet request, std::function<void(std::optional<HttpAnswer>
 }
 
 void CurlHttp::runAway(std::function<void()> work) {
-  {
-    std::lock_guard lock(mutex_);
-    ++running_;
-  }
-  std::thread([this, work = std::move(work)] {
+  std::lock_guard lock(mutex_);
+  joinFinished();
+  ++running_;
+  // The thread waits for the lock until its worker is in place.
+  Worker& worker = workers_.emplace_back();
+  worker.thread = std::thread([this, &worker, work = std::move(work)] {
     work();
-    std::lock_guard lock(mutex_);
+    std::lock_guard finishing(mutex_);
+    worker.finished = true;
     --running_;
-    finished_.notify_all();  // under the lock: the destructor cannot finish before we let go
-  }).detach();
+    finished_.notify_all();  // under the lock: stop() cannot take the worker before we let go
+  });
+}
+
+// A finished thread has only its own end left, which joining waits for.
+void CurlHttp::joinFinished() {
+  for (auto worker = workers_.begin(); worker != workers_.end();) {
+    if (worker->finished) {
+      worker->thread.join();
+      worker = workers_.erase(worker);
+    } else {
+      ++worker;
+    }
+  }
 }
 
 CURLcode CurlHttp::perform(CURL* handle) {

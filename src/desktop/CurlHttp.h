@@ -4,10 +4,12 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "platform/Executor.h"
 #include "platform/Http.h"
@@ -59,12 +61,20 @@ class CurlHttp final : public Http {
   CURLcode perform(CURL* handle);
   // Runs `work` on a thread of its own, counted until it ends.
   void runAway(std::function<void()> work);
+  // Joins the threads whose work is done; with the lock held.
+  void joinFinished();
+
+  struct Worker {
+    std::thread thread;
+    bool finished = false;
+  };
 
   Executor& mainLoop_;
   std::optional<std::filesystem::path> certificateAuthorities_;
   std::mutex mutex_;
   std::condition_variable finished_;
   int running_ = 0;
+  std::list<Worker> workers_;
   // The transfers under way, each woken when the client stops them.
   std::set<CURLM*> transfers_;
   bool stopping_ = false;
