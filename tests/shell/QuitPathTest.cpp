@@ -419,7 +419,7 @@ struct ServedDesk {
   }
   ~ServedDesk() {
     answers.open();
-    curl.reset();  // waits for the requests under way; their answers then reach the loop
+    curl.reset();  // stops the requests under way; their ends then reach the loop
     desk.settle();
   }
   void quitAnswering(const std::string& choice) {
