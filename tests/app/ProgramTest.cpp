@@ -108,6 +108,26 @@ std::string memberOf(const std::string& body, const std::string& name) {
              : body.substr(at + key.size(), body.find('"', at + key.size()) - at - key.size());
 }
 
+// The events of each report the service received, in order.
+std::vector<std::string> eventsReceived(const testing::LocalHttpsServer& server) {
+  std::vector<std::string> events;
+  for (const auto& received : server.received()) {
+    events.push_back(memberOf(received.body, "event"));
+  }
+  return events;
+}
+
+// A run in the home whose reports go to the server, whose certificate it trusts.
+std::vector<std::string> reportingTo(const testing::LocalHttpsServer& server,
+                                     const std::filesystem::path& home) {
+  return {"--home",
+          home.string(),
+          "--service",
+          server.address("/api/"),
+          "--certificate-authorities",
+          testing::testCertificates().authority.string()};
+}
+
 // In simulated time too, a quit waits for its reports no longer than 1.5 s: the server takes the
 // end report and never answers, the run ends before its answer, and the report stays queued for
 // the next launch, which sends it first.
@@ -121,12 +141,7 @@ TEST(ProgramTest, AServerThatNeverAnswersHoldsTheQuitNoLongerThanItsLimitInSimul
     }
     response.status = 204;
   });
-  const std::vector<std::string> arguments{"--home",
-                                           home.path().string(),
-                                           "--service",
-                                           server.address("/api/"),
-                                           "--certificate-authorities",
-                                           testing::testCertificates().authority.string()};
+  const std::vector<std::string> arguments = reportingTo(server, home.path());
   Program first(arguments);
   first.write("quit\nanswer Quit\n");
   first.closeInput();
@@ -140,11 +155,8 @@ TEST(ProgramTest, AServerThatNeverAnswersHoldsTheQuitNoLongerThanItsLimitInSimul
   Program next(arguments);
   next.closeInput();
   EXPECT_EQ(next.wait(), 0) << next.output;
-  std::vector<std::string> events;
-  for (const auto& received : server.received()) {
-    events.push_back(memberOf(received.body, "event"));
-  }
-  EXPECT_EQ(events, (std::vector<std::string>{"started", "quit", "quit", "started"}))
+  EXPECT_EQ(eventsReceived(server),
+            (std::vector<std::string>{"started", "quit", "quit", "started"}))
       << next.output;
 }
 
@@ -487,26 +499,12 @@ TEST(ProgramTest, ReportsAreDeliveredToTheServiceAndSaySo) {
   EXPECT_NE(received[0].body.find("\"event\":\"started\""), std::string::npos);
 }
 
-// The events of each report the service received, in order.
-std::vector<std::string> eventsReceived(const testing::LocalHttpsServer& server) {
-  std::vector<std::string> events;
-  for (const auto& received : server.received()) {
-    events.push_back(memberOf(received.body, "event"));
-  }
-  return events;
-}
-
 // A run on the real main loop keeps what it changed last: its quit report, delivered as it ends,
 // is taken off the queue for good, and the next launch sends only its own start.
 TEST(ProgramTest, ARunOnTheRealMainLoopKeepsItsLastChanges) {
   testing::TemporaryFolder home;
   testing::LocalHttpsServer server;
-  const std::vector<std::string> arguments{"--home",
-                                           home.path().string(),
-                                           "--service",
-                                           server.address("/api/"),
-                                           "--certificate-authorities",
-                                           testing::testCertificates().authority.string()};
+  const std::vector<std::string> arguments = reportingTo(server, home.path());
   Program first(arguments);  // the first launch, and the quit that asks why
   first.write("quit\nanswer Quit\n");
   EXPECT_EQ(first.wait(), 0) << first.output;
