@@ -1,11 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "desktop/AsioRunLoop.h"
+#include "desktop/CurlHttp.h"
 #include "desktop/GlobalQueue.h"
 #include "desktop/InlineExecutor.h"
 #include "desktop/SerialQueue.h"
@@ -32,11 +34,24 @@ class Loops {
   // Lets the time pass on the main loop (simulated time only; real time passes by itself).
   virtual void passTime(std::chrono::nanoseconds duration) = 0;
   // Work outside the program whose answers come on the main loop, such as the network's: `wait`
-  // waits for it and answers whether there was any. In simulated time the program waits for it
-  // whenever it settles, so that the answers come at once, as the simulated Office's do; several
-  // may be given, and an empty `wait` forgets them all. Real time needs no waiting.
-  virtual void awaitOutsideWork(std::function<bool()> wait) { (void)wait; }
+  // waits for it, at most the time it is given, and answers whether there was any. In simulated
+  // time the program waits for it whenever it settles, so that the answers come at once, as the
+  // simulated Office's do; several may be given, and an empty `wait` forgets them all. Real time
+  // needs no waiting.
+  using OutsideWork = std::function<bool(std::chrono::nanoseconds limit)>;
+  virtual void awaitOutsideWork(OutsideWork wait) { (void)wait; }
 };
+
+// The requests of a client as outside work: whether any was running, after waiting for them.
+inline Loops::OutsideWork requestsOf(desktop::CurlHttp& http) {
+  return [&http](std::chrono::nanoseconds limit) {
+    if (http.waitUntilIdle(std::chrono::nanoseconds::zero())) {
+      return false;
+    }
+    http.waitUntilIdle(limit);
+    return true;
+  };
+}
 
 // Simulated time: a clock that moves only when told, the main loop turned by hand, and the
 // session's work run on the main thread whenever the program settles. The simulated Office
@@ -53,6 +68,8 @@ class SimulatedTime final : public Loops {
   Executor& session() override { return sessionQueue_; }
   // Inline, so that a press happens at a known point of the printed run.
   Executor& global() override { return globalQueue_; }
+  // Outside work is waited for no longer than the next timer would take to fire, and the time
+  // waited passes on the clock: a limit such as the quit's holds though an answer never comes.
   void settle() override {
     do {
       while (sessionQueue_.runPending() + mainLoop_.runPending() > 0) {
@@ -64,7 +81,7 @@ class SimulatedTime final : public Loops {
     mainLoop_.advance(duration);
     settle();
   }
-  void awaitOutsideWork(std::function<bool()> wait) override {
+  void awaitOutsideWork(OutsideWork wait) override {
     if (wait) {
       outsideWork_.push_back(std::move(wait));
     } else {
@@ -73,16 +90,27 @@ class SimulatedTime final : public Loops {
   }
 
  private:
-  // Waits for all the outside work; whether there was any.
+  // Waits for all the outside work until the next timer falls due (with none, at most
+  // `longestWait`) and lets the time waited pass on the main loop; whether there was any.
   bool waitedForOutsideWork() {
+    using std::chrono::steady_clock;
+    const steady_clock::time_point start = steady_clock::now();
+    const steady_clock::time_point deadline =
+        start + mainLoop_.untilNextTimer().value_or(longestWait);
     bool waited = false;
     for (const auto& wait : outsideWork_) {
-      waited = wait() || waited;
+      waited = wait(std::max(std::chrono::nanoseconds(deadline - steady_clock::now()),
+                             std::chrono::nanoseconds::zero())) ||
+               waited;
+    }
+    if (waited) {
+      mainLoop_.advance(steady_clock::now() - start);
     }
     return waited;
   }
 
-  std::vector<std::function<bool()>> outsideWork_;
+  static constexpr std::chrono::nanoseconds longestWait = std::chrono::minutes(2);
+  std::vector<OutsideWork> outsideWork_;
   desktop::ManualClock clock_;
   desktop::ManualRunLoop mainLoop_{&clock_};
   desktop::ManualRunLoop sessionQueue_;

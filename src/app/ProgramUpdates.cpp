@@ -1,6 +1,5 @@
 #include "app/ProgramUpdates.h"
 
-#include <chrono>
 #include <iostream>
 
 #include "desktop/BundleSwap.h"
@@ -27,13 +26,7 @@ ProgramUpdates::ProgramUpdates(const Bundle& bundle, Loops& loops, Alerts& alert
       framework_({bundle, http_, loops.mainTimers(), loops.main(), loops.global(), alerts, defaults,
                   [this](const fs::path& installed) { relaunch(installed); }},
                  {systemVersion}) {
-  loops_.awaitOutsideWork([this] {
-    if (http_.waitUntilIdle(std::chrono::milliseconds(0))) {
-      return false;
-    }
-    http_.waitUntilIdle(std::chrono::minutes(1));
-    return true;
-  });
+  loops_.awaitOutsideWork(requestsOf(http_));
 }
 
 ProgramUpdates::~ProgramUpdates() {

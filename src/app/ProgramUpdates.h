@@ -32,6 +32,8 @@ class ProgramUpdates {
   // The application ends: an update that is ready is installed now, and runs from the next
   // launch.
   void applicationWillTerminate();
+  // The framework's requests under way end unanswered; later ones fail at once.
+  void stopRequests() { http_.stop(); }
   // The bundle to start anew once the application has ended, when the framework asked for it.
   const std::optional<std::filesystem::path>& relaunchBundle() const { return relaunch_; }
 

@@ -64,13 +64,7 @@ SimulatedMac::SimulatedMac(const Options& options,
       {velmoraPid, bundle_.bundleIdentifier(), "Velmora", launchedBundle_.bundlePath()});
   workspace_.activate(process.pid);
   desktop::installOffice(workspace_, configFolder(options_) / "velmora" / "Applications", "16.86");
-  loops_.awaitOutsideWork([this] {
-    if (http_.waitUntilIdle(std::chrono::milliseconds(0))) {
-      return false;
-    }
-    http_.waitUntilIdle(std::chrono::minutes(2));
-    return true;
-  });
+  loops_.awaitOutsideWork(requestsOf(http_));
   // The keys that pass the tap reach the Office process; an Escape closes its open menu.
   input_.onDelivered = [this](ProcessId pid, const InputEvent& event) {
     if (pid != office_->process().pid) {
@@ -116,8 +110,13 @@ SimulatedMac::SimulatedMac(const Options& options,
   velmora_ = makeCopy(velmoraPid, launchedBundle_, termination, "Velmora");
 }
 
+// The end of the process cuts off the requests still under way (those of a run that ended before
+// their answers): they end unanswered while the program is whole, so that what awaits them ends.
 SimulatedMac::~SimulatedMac() {
   loops_.awaitOutsideWork(nullptr);
+  http_.stop();
+  updates_.stopRequests();
+  settle();
 }
 
 std::unique_ptr<VelmoraCopy> SimulatedMac::makeCopy(ProcessId pid, const Bundle& bundle,
@@ -133,6 +132,8 @@ std::unique_ptr<VelmoraCopy> SimulatedMac::makeCopy(ProcessId pid, const Bundle&
   copy->application.onActivate = [name] { std::cout << "  " << name << " comes to the front\n"; };
   copy->application.onExit = [this, name, pid](int status) {
     if (pid == velmoraPid) {
+      // The answers of requests still under way would reach a program that has ended.
+      loops_.awaitOutsideWork(nullptr);
       updates_.applicationWillTerminate();
     }
     std::cout << "  " << name << " ended with status " << status << "\n";

@@ -52,7 +52,8 @@
 //
 // Velmora's update framework asks the feed that the bundle's Info.plist names, over HTTPS; with
 // --certificate-authorities it trusts the authorities of FILE instead of the system's (a test's
-// own). In simulated time the program waits for the network's answers before the next action.
+// own). In simulated time the program waits for the network's answers before the next action,
+// its clock passing with the wait; a timer that falls due meanwhile fires on time.
 // When the framework installs an update and relaunches Velmora, the program starts the installed
 // bundle's program anew with the same arguments, less --script: the rest of the actions come
 // from standard input.

@@ -15,6 +15,14 @@ struct EasyDeleter {
   void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
 
+struct MultiDeleter {
+  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+
+// How long a transfer sleeps at most between looks at its sockets and its time-out; the client
+// wakes it sooner when it stops it.
+constexpr int longestPollMilliseconds = 1000;
+
 // The answer's body is not wanted: take it and drop it.
 std::size_t dropBody(char*, std::size_t size, std::size_t count, void*) {
   return size * count;
@@ -76,11 +84,22 @@ CurlHttp::CurlHttp(Executor& mainLoop, std::optional<std::filesystem::path> cert
     : mainLoop_(mainLoop), certificateAuthorities_(std::move(certificateAuthorities)) {}
 
 CurlHttp::~CurlHttp() {
-  std::unique_lock lock(mutex_);
-  finished_.wait(lock, [this] { return running_ == 0; });
+  stop();
 }
 
-bool CurlHttp::waitUntilIdle(std::chrono::milliseconds limit) {
+void CurlHttp::stop() {
+  std::unique_lock lock(mutex_);
+  stopping_ = true;
+  for (CURLM* transfer : transfers_) {
+    curl_multi_wakeup(transfer);
+  }
+  finished_.wait(lock, [this] { return running_ == 0; });
+  // The threads' own ends too (their libraries free what each thread kept), before the client
+  // goes and perhaps the process with it.
+  joinFinished();
+}
+
+bool CurlHttp::waitUntilIdle(std::chrono::nanoseconds limit) {
   std::unique_lock lock(mutex_);
   return finished_.wait_for(lock, limit, [this] { return running_ == 0; });
 }
@@ -102,19 +121,73 @@ void CurlHttp::get(HttpGet request, std::function<void(std::optional<HttpAnswer>
 }
 
 void CurlHttp::runAway(std::function<void()> work) {
-  {
-    std::lock_guard lock(mutex_);
-    ++running_;
-  }
-  std::thread([this, work = std::move(work)] {
+  std::lock_guard lock(mutex_);
+  joinFinished();
+  ++running_;
+  // The thread waits for the lock until its worker is in place.
+  Worker& worker = workers_.emplace_back();
+  worker.thread = std::thread([this, &worker, work = std::move(work)] {
     work();
-    std::lock_guard lock(mutex_);
+    std::lock_guard finishing(mutex_);
+    worker.finished = true;
     --running_;
-    finished_.notify_all();  // under the lock: the destructor cannot finish before we let go
-  }).detach();
+    finished_.notify_all();  // under the lock: stop() cannot take the worker before we let go
+  });
 }
 
-HttpStatus CurlHttp::send(const HttpPost& request) const {
+// A finished thread has only its own end left, which joining waits for.
+void CurlHttp::joinFinished() {
+  for (auto worker = workers_.begin(); worker != workers_.end();) {
+    if (worker->finished) {
+      worker->thread.join();
+      worker = workers_.erase(worker);
+    } else {
+      ++worker;
+    }
+  }
+}
+
+CURLcode CurlHttp::perform(CURL* handle) {
+  std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+  if (!multi || curl_multi_add_handle(multi.get(), handle) != CURLM_OK) {
+    return CURLE_FAILED_INIT;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    if (stopping_) {
+      curl_multi_remove_handle(multi.get(), handle);
+      return CURLE_ABORTED_BY_CALLBACK;
+    }
+    transfers_.insert(multi.get());
+  }
+  CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+  int running = 1;
+  while (curl_multi_perform(multi.get(), &running) == CURLM_OK) {
+    if (running == 0) {
+      int left = 0;
+      const CURLMsg* done = curl_multi_info_read(multi.get(), &left);
+      result = done != nullptr && done->msg == CURLMSG_DONE ? done->data.result : CURLE_RECV_ERROR;
+      break;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      if (stopping_) {
+        break;
+      }
+    }
+    if (curl_multi_poll(multi.get(), nullptr, 0, longestPollMilliseconds, nullptr) != CURLM_OK) {
+      break;
+    }
+  }
+  {
+    std::lock_guard lock(mutex_);
+    transfers_.erase(multi.get());
+  }
+  curl_multi_remove_handle(multi.get(), handle);
+  return result;
+}
+
+HttpStatus CurlHttp::send(const HttpPost& request) {
   initialiseCurlOnce();
   std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
   if (!easy) {
@@ -132,13 +205,13 @@ HttpStatus CurlHttp::send(const HttpPost& request) const {
       // GET without one, whose answer would count for a message the server never had.
       curl_easy_setopt(handle, CURLOPT_POSTREDIR, CURL_REDIR_POST_ALL) == CURLE_OK &&
       curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, dropBody) == CURLE_OK;
-  if (!configured || curl_easy_perform(handle) != CURLE_OK) {
+  if (!configured || perform(handle) != CURLE_OK) {
     return std::nullopt;
   }
   return statusOf(handle);
 }
 
-std::optional<HttpAnswer> CurlHttp::fetch(const HttpGet& request) const {
+std::optional<HttpAnswer> CurlHttp::fetch(const HttpGet& request) {
   initialiseCurlOnce();
   std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
   if (!easy) {
@@ -151,7 +224,7 @@ std::optional<HttpAnswer> CurlHttp::fetch(const HttpGet& request) const {
       curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L) == CURLE_OK &&
       curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, keepBody) == CURLE_OK &&
       curl_easy_setopt(handle, CURLOPT_WRITEDATA, &received) == CURLE_OK;
-  if (!configured || curl_easy_perform(handle) != CURLE_OK) {
+  if (!configured || perform(handle) != CURLE_OK) {
     return std::nullopt;
   }
   const auto status = statusOf(handle);

@@ -20,6 +20,10 @@ void DesktopApplication::activateIgnoringOtherApps() {
 }
 
 void DesktopApplication::terminate() {
+  // An application that has ended answers no further request: its delegate is not asked again.
+  if (exitStatus()) {
+    return;
+  }
   if (awaitsReply_) {
     askedMeanwhile_ = true;
     return;

@@ -16,7 +16,7 @@ class DesktopApplication final : public Application {
   void setActivationPolicy(ActivationPolicy policy) override;
   void activateIgnoringOtherApps() override;
   // While the delegate's late answer is awaited, a new request waits for it: it is asked again
-  // if the answer keeps the application running.
+  // if the answer keeps the application running. Once the application has ended it does nothing.
   void terminate() override;
   void replyToApplicationShouldTerminate(bool shouldTerminate) override;
   void exit(int status) override;

@@ -104,6 +104,7 @@ class Usage {
   // calendar day.
   void checkStillRunning(Time now);
   // The end of the run: queues its end event (none for a relaunch) and today's counts so far.
+  // Once a run has recorded its end, a second end does nothing.
   void ended(Ending ending, Time now);
   // Whether to ask, on this quit, what made the user quit: once per install, in the first week.
   bool asksWhyQuit(Time firstLaunch, Time now);

@@ -50,6 +50,10 @@ void Usage::checkStillRunning(Time now) {
 }
 
 void Usage::ended(Ending ending, Time now) {
+  // A run's end is recorded once: a second request to terminate finds the run over already.
+  if (defaults_.boolean(usageKeys::running) == false) {
+    return;
+  }
   defaults_.set(usageKeys::running, {false});
   switch (ending) {
     case Ending::quit:

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <httplib.h>
+
 #include "support/LocalHttpsServer.h"
 #include "support/RunningProgram.h"
 #include "support/TemporaryFolder.h"
@@ -104,6 +106,58 @@ std::string memberOf(const std::string& body, const std::string& name) {
   return at == std::string::npos
              ? "(absent)"
              : body.substr(at + key.size(), body.find('"', at + key.size()) - at - key.size());
+}
+
+// The events of each report the service received, in order.
+std::vector<std::string> eventsReceived(const testing::LocalHttpsServer& server) {
+  std::vector<std::string> events;
+  for (const auto& received : server.received()) {
+    events.push_back(memberOf(received.body, "event"));
+  }
+  return events;
+}
+
+// A run in the home whose reports go to the server, whose certificate it trusts.
+std::vector<std::string> reportingTo(const testing::LocalHttpsServer& server,
+                                     const std::filesystem::path& home) {
+  return {"--home",
+          home.string(),
+          "--service",
+          server.address("/api/"),
+          "--certificate-authorities",
+          testing::testCertificates().authority.string()};
+}
+
+// In simulated time too, a quit waits for its reports no longer than 1.5 s: the server takes the
+// end report and never answers, the run ends before its answer, and the report stays queued for
+// the next launch, which sends it first.
+TEST(ProgramTest, AServerThatNeverAnswersHoldsTheQuitNoLongerThanItsLimitInSimulatedTime) {
+  testing::TemporaryFolder home;
+  testing::Gate answers;
+  testing::LocalHttpsServer server;
+  server.answerWith([&answers](const httplib::Request& request, httplib::Response& response) {
+    if (memberOf(request.body, "event") == "quit") {
+      answers.wait();
+    }
+    response.status = 204;
+  });
+  const std::vector<std::string> arguments = reportingTo(server, home.path());
+  Program first(arguments);
+  first.write("quit\nanswer Quit\n");
+  first.closeInput();
+  EXPECT_EQ(first.wait(), 0) << first.output;
+  answers.open();
+  // The request under way is cut off when the process ends.
+  const std::size_t ended = first.output.find("Velmora ended with status 0");
+  ASSERT_NE(ended, std::string::npos) << first.output;
+  EXPECT_LT(ended, first.output.find("usage report quit not delivered")) << first.output;
+
+  Program next(arguments);
+  next.closeInput();
+  EXPECT_EQ(next.wait(), 0) << next.output;
+  EXPECT_EQ(eventsReceived(server),
+            (std::vector<std::string>{"started", "quit", "quit", "started"}))
+      << next.output;
 }
 
 TEST(ProgramTest, TheFirstQuitAsksWhyAndSendsTheAnswerWithTheLastReports) {
@@ -371,6 +425,29 @@ std::string queued(const std::string& output, const std::string& event) {
   return "";
 }
 
+// The events of the reports the program queued, in order.
+std::vector<std::string> queuedEvents(const std::string& output) {
+  std::vector<std::string> events;
+  for (std::size_t from = output.find("queued: {"); from != std::string::npos;
+       from = output.find("queued: {", from + 1)) {
+    const std::size_t event = output.find(R"("event":")", from) + 9;
+    events.push_back(output.substr(event, output.find('"', event) - event));
+  }
+  return events;
+}
+
+// The system powers off while the quit question is open: the run ends once, as a shutdown, though
+// the script's power-off asks the ended application to terminate again.
+TEST(ProgramTest, APowerOffWhileTheQuitQuestionIsOpenRecordsOneShutdown) {
+  testing::TemporaryFolder home;
+  Program program({"--home", home.path().string()});
+  program.write("quit\npower off\n");
+  program.closeInput();
+  EXPECT_EQ(program.wait(), 0) << program.output;
+  EXPECT_EQ(queuedEvents(program.output), (std::vector<std::string>{"started", "shutdown"}))
+      << program.output;
+}
+
 TEST(ProgramTest, AKilledRunIsReportedAsEndedBadlyAtTheNextLaunch) {
   testing::TemporaryFolder home;
   runAndKill(home.path(), "permission on\nwait 25s\n");
@@ -422,26 +499,12 @@ TEST(ProgramTest, ReportsAreDeliveredToTheServiceAndSaySo) {
   EXPECT_NE(received[0].body.find("\"event\":\"started\""), std::string::npos);
 }
 
-// The events of each report the service received, in order.
-std::vector<std::string> eventsReceived(const testing::LocalHttpsServer& server) {
-  std::vector<std::string> events;
-  for (const auto& received : server.received()) {
-    events.push_back(memberOf(received.body, "event"));
-  }
-  return events;
-}
-
 // A run on the real main loop keeps what it changed last: its quit report, delivered as it ends,
 // is taken off the queue for good, and the next launch sends only its own start.
 TEST(ProgramTest, ARunOnTheRealMainLoopKeepsItsLastChanges) {
   testing::TemporaryFolder home;
   testing::LocalHttpsServer server;
-  const std::vector<std::string> arguments{"--home",
-                                           home.path().string(),
-                                           "--service",
-                                           server.address("/api/"),
-                                           "--certificate-authorities",
-                                           testing::testCertificates().authority.string()};
+  const std::vector<std::string> arguments = reportingTo(server, home.path());
   Program first(arguments);  // the first launch, and the quit that asks why
   first.write("quit\nanswer Quit\n");
   EXPECT_EQ(first.wait(), 0) << first.output;

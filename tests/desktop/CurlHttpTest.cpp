@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <future>
+#include <memory>
 #include <thread>
 
 #include "desktop/sim/ManualRunLoop.h"
@@ -216,6 +218,38 @@ TEST_F(CurlHttpGetTest, WaitsUntilNoRequestIsRunningWithTheAnswersOnTheMainLoop)
   EXPECT_TRUE(bodies.empty()) << "answers are handed over on the main loop only";
   loop.runPending();
   EXPECT_EQ(bodies, (std::vector<std::string>{"feed", "feed"}));
+}
+
+// A client that goes away, as at the program's end, stops its requests under way instead of
+// waiting for their answers: each ends without one, on the main loop.
+TEST_F(CurlHttpGetTest, DestroyingTheClientStopsTheRequestsUnderWay) {
+  server.answerWith([&](auto&, httplib::Response& response) {
+    answers.wait();
+    response.status = 204;
+  });
+  auto client = std::make_unique<CurlHttp>(loop, testing::testCertificates().authority);
+  std::vector<std::string> ended;
+  client->post({server.address("/api/usage"), "{}", 60s}, [&](HttpStatus status) {
+    ended.push_back(status ? std::to_string(*status) : "no answer");
+  });
+  client->get({server.address("/feed"), 100, 60s}, [&](std::optional<HttpAnswer> answer) {
+    ended.push_back(answer ? std::to_string(answer->status) : "no answer");
+  });
+  ASSERT_TRUE(server.waitForRequests(2));
+  // A client that waited for its requests would get their answers once the server gives them.
+  std::promise<void> destroyed;
+  std::thread answerLater([this, gone = destroyed.get_future()] {
+    if (gone.wait_for(10s) == std::future_status::timeout) {
+      answers.open();
+    }
+  });
+
+  client.reset();
+  destroyed.set_value();
+  answerLater.join();
+
+  loop.runPending();
+  EXPECT_EQ(ended, (std::vector<std::string>{"no answer", "no answer"}));
 }
 
 }  // namespace

@@ -332,6 +332,23 @@ TEST_P(UsageEnding, QueuesItsEventAndTodaysCounts) {
   EXPECT_EQ(usage->uses().size(), 2u);
 }
 
+// Whoever asks again, with whatever ending, the run is over: nothing more is queued, not even
+// today's counts again.
+TEST_P(UsageEnding, IsRecordedOnceWhoeverAsksAgain) {
+  usage->tappedOption(true, evening);
+  defaults.set(usageKeys::running, {true});
+  usage->ended(GetParam().ending, evening + 1h);
+  const std::vector<std::string> once = queued();
+
+  for (const Usage::Ending again : {Usage::Ending::quit, Usage::Ending::shutdown,
+                                    Usage::Ending::terminated, Usage::Ending::relaunch}) {
+    usage->ended(again, evening + 2h);
+  }
+
+  EXPECT_EQ(queued(), once);
+  EXPECT_EQ(defaults.boolean(usageKeys::running), false);
+}
+
 const std::string todaysUses = "used day=2024-03-09 optionTaps=1 excel=0 permissionOn=true";
 
 INSTANTIATE_TEST_SUITE_P(

@@ -321,6 +321,58 @@ TEST(QuitPathTest, ASignalOrAPowerOffWhileTheQuestionIsOpenClosesItAndEndsTheRun
   }
 }
 
+// Without a network each report fails at once, so a quit path is over before the next request
+// to terminate comes, as when the system powers off after the user answered the question. Every
+// path records the run's end once: one end report is kept for the next launch.
+TEST(QuitPathTest, EveryPathRecordsTheEndOfTheRunOnceWhoeverAsksAgain) {
+  const auto quit = [](AppHarness& d) {
+    d.application.terminate();
+    d.settle();
+  };
+  const auto powerOff = [quit](AppHarness& d) {
+    d.workspace.powerOff();
+    d.settle();
+    quit(d);
+  };
+  const auto sigterm = [](AppHarness& d) {
+    ASSERT_TRUE(d.termination.send());
+    d.settle();
+  };
+  const auto answerQuit = [](AppHarness& d) {
+    ASSERT_NE(d.windows.runningAlert(), nullptr);
+    d.windows.runningAlert()->window()->pressKey(KeyEquivalent::escape);
+    d.settle();
+  };
+  struct Case {
+    const char* how;
+    std::vector<std::function<void(AppHarness&)>> steps;
+    std::string ending;
+  };
+  const std::vector<Case> cases{
+      {"power-off", {powerOff}, "shutdown"},
+      {"SIGTERM", {sigterm}, "terminated"},
+      {"quit, then a power-off while the question is open", {quit, powerOff}, "shutdown"},
+      {"quit, then SIGTERM while the question is open", {quit, sigterm}, "terminated"},
+      {"quit answered, then a power-off", {quit, answerQuit, powerOff}, "quit"},
+      {"quit answered, then a quit", {quit, answerQuit, quit}, "quit"},
+      {"SIGTERM, then a power-off", {sigterm, powerOff}, "terminated"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    AppHarness d;  // its reports are never delivered
+    d.launch();
+    for (const auto& step : c.steps) {
+      step(d);
+    }
+    EXPECT_EQ(d.application.exitStatus(), 0);
+    std::vector<std::string> kept;
+    for (const Usage::Report& report : d.usage->queue()) {
+      kept.emplace_back(text(report.event));
+    }
+    EXPECT_EQ(kept, (std::vector<std::string>{"started", c.ending}));
+  }
+}
+
 TEST(QuitPathTest, TheEighthDayAndAMissingFirstLaunchNeitherAskNorUseUpTheQuestion) {
   struct Case {
     const char* how;
@@ -367,7 +419,7 @@ struct ServedDesk {
   }
   ~ServedDesk() {
     answers.open();
-    curl.reset();  // waits for the requests under way; their answers then reach the loop
+    curl.reset();  // stops the requests under way; their ends then reach the loop
     desk.settle();
   }
   void quitAnswering(const std::string& choice) {

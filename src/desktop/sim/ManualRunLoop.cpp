@@ -117,6 +117,14 @@ std::chrono::nanoseconds ManualRunLoop::elapsed() const {
   return now_;
 }
 
+std::optional<std::chrono::nanoseconds> ManualRunLoop::untilNextTimer() const {
+  std::lock_guard lock(mutex_);
+  if (timers_.empty()) {
+    return std::nullopt;
+  }
+  return timers_.begin()->first.first - now_;
+}
+
 std::size_t ManualRunLoop::activeTimers() const {
   std::lock_guard lock(mutex_);
   return timers_.size();

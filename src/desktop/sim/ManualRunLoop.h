@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,8 @@ class ManualRunLoop final : public Executor, public Timers {
 
   // The loop's time since it was made.
   std::chrono::nanoseconds elapsed() const;
+  // How far the loop's time is from the next timer's; none without a timer.
+  std::optional<std::chrono::nanoseconds> untilNextTimer() const;
   // Timers that have not fired (one-shot) or not been cancelled.
   std::size_t activeTimers() const;
   // The interval of each repeating timer, in the order they fall due.

@@ -62,6 +62,22 @@ TEST(ManualRunLoop, RepeatsUntilCancelledEvenFromItsOwnCallback) {
   EXPECT_EQ(firedAt, (std::vector<std::chrono::nanoseconds>{10s, 20s, 30s}));
 }
 
+TEST(ManualRunLoop, TellsHowFarTheNextTimerIs) {
+  ManualRunLoop loop;
+  EXPECT_EQ(loop.untilNextTimer(), std::nullopt) << "no timer";
+  loop.after(5s, [] {});
+  const TimerId heartbeat = loop.every(2s, [] {});
+  EXPECT_EQ(loop.untilNextTimer(), 2s);
+  loop.advance(1500ms);
+  EXPECT_EQ(loop.untilNextTimer(), 500ms);
+  loop.advance(500ms);  // the heartbeat fires and comes again in 2 s
+  EXPECT_EQ(loop.untilNextTimer(), 2s);
+  loop.cancel(heartbeat);
+  EXPECT_EQ(loop.untilNextTimer(), 3s);
+  loop.after(-1s, [] {});
+  EXPECT_EQ(loop.untilNextTimer(), 0s) << "a timer due now";
+}
+
 TEST(ManualRunLoop, RunUntilRunsWorkPostedFromOtherThreads) {
   ManualRunLoop loop;
   bool done = false;
