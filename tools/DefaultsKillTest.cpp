@@ -5,7 +5,7 @@
 // the changes made in them.
 //
 //   DefaultsKillTest [kills, default 1000] [longest wait in microseconds before a kill, default
-//   20000]
+//   50000]
 #include <sys/wait.h>
 #include <unistd.h>
 
