@@ -71,11 +71,6 @@ std::unique_ptr<UpdateFolder> UpdateFolder::makeBeside(const fs::path& bundle,
   return nullptr;
 }
 
-std::unique_ptr<UpdateFolder> UpdateFolder::makeBeside(const fs::path& bundle) {
-  std::error_code error;
-  return makeBeside(bundle, error);
-}
-
 UpdateFolder::UpdateFolder(fs::path path, int lock) : path_(std::move(path)), lock_(lock) {}
 
 UpdateFolder::~UpdateFolder() {

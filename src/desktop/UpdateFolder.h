@@ -17,7 +17,6 @@ class UpdateFolder {
   // last attempt in `error`.
   static std::unique_ptr<UpdateFolder> makeBeside(const std::filesystem::path& bundle,
                                                   std::error_code& error);
-  static std::unique_ptr<UpdateFolder> makeBeside(const std::filesystem::path& bundle);
   ~UpdateFolder();
   UpdateFolder(const UpdateFolder&) = delete;
   UpdateFolder& operator=(const UpdateFolder&) = delete;

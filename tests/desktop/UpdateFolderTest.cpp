@@ -145,7 +145,8 @@ TEST_F(UpdateFolderTest, AFolderThatAnotherRunningCopyHoldsStaysUntilThatCopyEnd
   const pid_t child = ::fork();
   ASSERT_NE(child, -1);
   if (child == 0) {
-    auto folder = UpdateFolder::makeBeside(installed());
+    std::error_code error;
+    auto folder = UpdateFolder::makeBeside(installed(), error);
     char byte = folder ? 1 : 0;
     (void)!::write(ready[1], &byte, 1);
     (void)!::read(hold[0], &byte, 1);  // until the test lets go or kills this copy
@@ -159,7 +160,8 @@ TEST_F(UpdateFolderTest, AFolderThatAnotherRunningCopyHoldsStaysUntilThatCopyEnd
   removeStaleUpdateFolders(installed());
   EXPECT_EQ(updateFolders().size(), 1u) << "a running copy uses it";
   {
-    auto own = UpdateFolder::makeBeside(installed());
+    std::error_code error;
+    auto own = UpdateFolder::makeBeside(installed(), error);
     ASSERT_NE(own, nullptr);
     removeStaleUpdateFolders(installed());
     EXPECT_TRUE(fs::is_directory(own->path())) << "nor is this process's own folder taken";
