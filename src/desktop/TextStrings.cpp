@@ -311,8 +311,10 @@ class Parser {
 
   bool read() {
     skipSpace();
-    if (at_ != end_ && (*at_ == '(' || *at_ == '<')) {
-      return false;  // an array or data: no dictionary
+    // The platform reads the first thing as one object: one that is an array or data, or a
+    // character that can begin nothing, gives no dictionary.
+    if (at_ != end_ && *at_ != '{' && !startsString(*at_)) {
+      return false;
     }
     if (take('{')) {
       if (!pairs() || !closingBrace()) {
@@ -321,8 +323,8 @@ class Parser {
     } else if (!pairs()) {
       return false;
     }
-    // Without braces the pairs end at the first thing that cannot begin a key, and the file's
-    // dictionary with them: what comes after is not read.
+    // Without braces the pairs end at the first thing after a semicolon that cannot begin a key,
+    // and the file's dictionary with them: what comes after is not read.
     if (valuesLeftOut_) {
       table_.eraseIf(
           [](const FlatStringTable::Entry& entry) { return entry.value.data() == noText.data(); });

@@ -16,9 +16,9 @@ namespace velmora::desktop {
 // left out: the table holds the texts. UTF-8 (with or without its mark), UTF-16 of either order
 // with or without its mark, UTF-32 of either order with its mark; a surrogate without its partner,
 // in UTF-16 or from \U, reads as U+FFFD. The last of two equal keys wins. Without braces, the first
-// thing that cannot begin a key where one could begin ends the dictionary: the pairs before it are
-// kept and nothing after it is read. A file that cannot be read whole otherwise gives nothing,
-// never part of it.
+// thing after a pair's semicolon that cannot begin a key ends the dictionary: the pairs before it
+// are kept and nothing after it is read. A file whose first thing can begin no key and no
+// dictionary, or that cannot be read whole otherwise, gives nothing, never part of it.
 std::optional<StringTable> readTextStrings(std::string_view bytes);
 
 // The same from the table's own bytes, which it rewrites in place: false, and the table empty,

@@ -166,8 +166,9 @@ TEST(TextStringsAsThePlatform, ReadsALoneSurrogateAsTheReplacementCharacter) {
   });
 }
 
-// Where a key could begin, a character that cannot begin a string ends the dictionary: every entry
-// before it is kept and nothing after it is read.
+// Where a key could begin after a pair, a character that cannot begin a string ends the dictionary:
+// every entry before it is kept and nothing after it is read. Where the file's first thing stands,
+// the platform reads one object and such a character is refused, file and all.
 TEST(TextStringsAsThePlatform, EndsTheDictionaryWhereNoKeyCanBegin) {
   expectReadAsThePlatformDoes({
       {"a closing brace", "\"a\" = \"1\"; } \"b\" = \"2\";", StringTable{{"a", "1"}}},
@@ -188,10 +189,13 @@ TEST(TextStringsAsThePlatform, EndsTheDictionaryWhereNoKeyCanBegin) {
       {"in UTF-16", utf16(u"\"a\" = \"1\"; }", false, true), StringTable{{"a", "1"}}},
       {"a UTF-16 unit D800 where a key could begin", utf16(u"\"a\" = \"1\";\xD800", true, true),
        StringTable{{"a", "1"}}},
-      {"at the start: a closing brace", "} \"a\" = \"1\";", StringTable{}},
-      {"at the start: an equals sign", "= \"a\";", StringTable{}},
-      {"at the start: a semicolon", "; \"a\" = \"1\";", StringTable{}},
-      {"at the start: a letter beyond ASCII", "été = x;", StringTable{}},
+      {"at the start: a closing brace", "} \"a\" = \"1\";", std::nullopt},
+      {"at the start: an equals sign", "= \"a\";", std::nullopt},
+      {"at the start: a semicolon", "; \"a\" = \"1\";", std::nullopt},
+      {"at the start: a letter beyond ASCII", "été = x;", std::nullopt},
+      {"at the start after a comment", "/* c */\n} \"a\" = \"1\";", std::nullopt},
+      {"at the start: a second UTF-16 mark", utf16(u"\xFEFF\"a\" = \"1\";", false, true),
+       std::nullopt},
   });
 }
 
