@@ -50,9 +50,7 @@ bool SimulatedMac::menuBarAction(const ScriptAction& action) {
   }
   if (verb == "power" && what == "off") {
     std::cout << "  the system powers off\n";
-    workspace_.powerOff();
-    settle();
-    velmora_->application.terminate();
+    workspace_.powerOff([this] { velmora_->application.terminate(); });
     return true;
   }
   if (verb == "quit" && rest.empty()) {

@@ -448,6 +448,36 @@ TEST(ProgramTest, APowerOffWhileTheQuitQuestionIsOpenRecordsOneShutdown) {
       << program.output;
 }
 
+// The system powers off on a first day: Velmora hears of it before it is asked to terminate, on
+// either main loop, so the run ends as a shutdown without asking why, and the question is left
+// for a later ordinary quit.
+TEST(ProgramTest, APowerOffEndsTheRunAsAShutdownAndLeavesTheQuitQuestionForLater) {
+  for (const bool realTime : {false, true}) {
+    SCOPED_TRACE(realTime ? "real time" : "simulated time");
+    testing::TemporaryFolder home;
+    std::vector<std::string> arguments{"--home", home.path().string()};
+    if (realTime) {
+      arguments.insert(arguments.begin(), "--real-time");
+    }
+    Program program(arguments);
+    program.write("power off\n");
+    program.closeInput();
+    ASSERT_TRUE(program.waitFor("Velmora ended with status 0", 10s)) << program.output;
+    EXPECT_EQ(program.wait(), 0) << program.output;
+    EXPECT_EQ(program.output.find("What made you quit Velmora?"), std::string::npos)
+        << program.output;
+    EXPECT_EQ(queuedEvents(program.output), (std::vector<std::string>{"started", "shutdown"}))
+        << program.output;
+
+    Program later({"--home", home.path().string()});
+    later.write("quit\nanswer Quit\n");
+    later.closeInput();
+    EXPECT_EQ(later.wait(), 0) << later.output;
+    EXPECT_NE(later.output.find("alert: What made you quit Velmora?"), std::string::npos)
+        << later.output;
+  }
+}
+
 TEST(ProgramTest, AKilledRunIsReportedAsEndedBadlyAtTheNextLaunch) {
   testing::TemporaryFolder home;
   runAndKill(home.path(), "permission on\nwait 25s\n");

@@ -77,10 +77,10 @@ struct QuitDesk {
     ASSERT_TRUE(desk.termination.send());
     desk.settle();
   }
+  // The system's notice, then its request to terminate.
   void powerOff() {
-    desk.workspace.powerOff();
+    desk.workspace.powerOff([this] { desk.application.terminate(); });
     desk.settle();
-    quit();
   }
   // Moves the first launch into the past, as if the program had been installed that long ago.
   void firstLaunchedAgo(std::chrono::hours age) {
@@ -329,10 +329,9 @@ TEST(QuitPathTest, EveryPathRecordsTheEndOfTheRunOnceWhoeverAsksAgain) {
     d.application.terminate();
     d.settle();
   };
-  const auto powerOff = [quit](AppHarness& d) {
-    d.workspace.powerOff();
+  const auto powerOff = [](AppHarness& d) {
+    d.workspace.powerOff([&d] { d.application.terminate(); });
     d.settle();
-    quit(d);
   };
   const auto sigterm = [](AppHarness& d) {
     ASSERT_TRUE(d.termination.send());

@@ -97,7 +97,7 @@ void SimulatedWorkspace::removeObservation(WorkspaceObservation observation) {
   powerOffObservers_.erase(observation);
 }
 
-void SimulatedWorkspace::powerOff() {
+void SimulatedWorkspace::powerOff(std::function<void()> askToTerminate) {
   std::vector<WorkspaceObservation> told;
   {
     std::lock_guard lock(mutex_);
@@ -105,20 +105,24 @@ void SimulatedWorkspace::powerOff() {
       told.push_back(observation);
     }
   }
-  for (WorkspaceObservation observation : told) {
-    mainQueue_.post([this, observation] {
+  // One piece of work keeps the order whatever the main queue does with several.
+  mainQueue_.post([this, told = std::move(told), askToTerminate = std::move(askToTerminate)] {
+    for (WorkspaceObservation observation : told) {
       std::function<void()> observer;
       {
         std::lock_guard lock(mutex_);
         const auto found = powerOffObservers_.find(observation);
         if (found == powerOffObservers_.end()) {
-          return;
+          continue;  // removed meanwhile: it hears nothing
         }
         observer = found->second;
       }
       observer();
-    });
-  }
+    }
+    if (askToTerminate) {
+      askToTerminate();
+    }
+  });
 }
 
 std::vector<std::string> SimulatedWorkspace::opened() const {

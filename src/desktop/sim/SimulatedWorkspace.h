@@ -28,8 +28,9 @@ class SimulatedWorkspace final : public Workspace {
   // such process runs.
   bool quit(ProcessId pid);
   std::vector<RunningApplication> runningApplications() const override;
-  // The system announces that it powers off; the observers hear of it on the main queue.
-  void powerOff();
+  // The system announces that it powers off: the observers hear of it on the main queue, and only
+  // then, there, `askToTerminate` asks the applications to end, as a Mac sends its notice first.
+  void powerOff(std::function<void()> askToTerminate = {});
 
   // Every address and application folder opened, in order.
   std::vector<std::string> opened() const;
