@@ -38,6 +38,9 @@ void checkShown(const std::string& shown) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const auto feed = velmora::desktop::readUpdateFeed(text);
+  for (const auto& item : feed.items) {
+    checkShown(item.displayVersion);
+  }
   checkShown(velmora::desktop::shownInASentence(text));
   (void)velmora::desktop::newestUpdate(feed.items, "1.0", "14.5");
   if (const auto left = velmora::desktop::leftOutUpdate(feed, "1.0", "14.5")) {

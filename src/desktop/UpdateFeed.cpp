@@ -76,18 +76,20 @@ std::optional<FeedItemFault> faultOf(const UpdateFeedItem& read) {
   return std::nullopt;
 }
 
-// The item's fields as they stand; a length that is not a number reads as none (0).
+// The item's fields as they stand, but for the display version, which is only ever shown: it is
+// kept as a sentence shows it, and is the build version when it shows nothing. A length that is
+// not a number reads as none (0).
 UpdateFeedItem itemOf(const pugi::xml_node& item, const std::string& prefix) {
   UpdateFeedItem read;
   read.version = trimmed(item.child_value((prefix + "version").c_str()));
-  read.displayVersion = trimmed(item.child_value((prefix + "displayVersion").c_str()));
+  read.displayVersion = shownInASentence(item.child_value((prefix + "displayVersion").c_str()));
   read.minimumSystemVersion = trimmed(item.child_value((prefix + "minimumSystemVersion").c_str()));
   const pugi::xml_node enclosure = item.child("enclosure");
   read.enclosure.address = trimmed(enclosure.attribute("url").value());
   read.enclosure.signature = trimmed(enclosure.attribute((prefix + "signature").c_str()).value());
   read.enclosure.length = length(trimmed(enclosure.attribute("length").value())).value_or(0);
   if (read.displayVersion.empty()) {
-    read.displayVersion = read.version;
+    read.displayVersion = shownInASentence(read.version);
   }
   return read;
 }

@@ -22,8 +22,8 @@ struct UpdateEnclosure {
 
 // One item of the feed.
 struct UpdateFeedItem {
-  std::string version;  // the build version, which orders updates
-  std::string displayVersion;
+  std::string version;               // the build version, which orders updates
+  std::string displayVersion;        // as shownInASentence() gives it
   std::string minimumSystemVersion;  // empty: any
   UpdateEnclosure enclosure;
   bool operator==(const UpdateFeedItem&) const = default;
