@@ -30,6 +30,7 @@
 #include "support/FakeAlerts.h"
 #include "support/FakeBundle.h"
 #include "support/LocalHttpsServer.h"
+#include "support/RepeatedText.h"
 #include "support/TemporaryFolder.h"
 #include "support/UpdateSigning.h"
 
@@ -777,10 +778,7 @@ INSTANTIATE_TEST_SUITE_P(Updates, NotABuildVersion,
 // The feed's build version is outside text too: a refusal that names it shows it cut short.
 TEST_F(FeedUpdateFrameworkTest, ARefusalShowsTheAnnouncedBuildVersionSafely) {
   Published item = offering(bundleArchive("130", "1.3"));
-  item.version = "120";
-  for (int i = 0; i < 500; ++i) {
-    item.version += ".0";
-  }
+  item.version = "120" + testing::repeated(".0", 500);
   publish({item});
 
   updater_.checkForUpdates();
@@ -972,13 +970,7 @@ TEST_F(FeedVersionShownTest, ADisplayVersionIsShownOnOneLineWithoutWhatHidesAndC
     std::string displayVersion;  // as the feed's XML holds it
     std::string shown;
   };
-  const auto repeated = [](const std::string& text, int times) {
-    std::string all;
-    for (int i = 0; i < times; ++i) {
-      all += text;
-    }
-    return all;
-  };
+  using testing::repeated;
   const std::vector<Case> cases{
       {"plain", "1.2", "1.2"},
       {"none", "", "120"},

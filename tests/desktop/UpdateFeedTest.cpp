@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "support/RepeatedText.h"
+
 namespace velmora::desktop {
 namespace {
+
+using testing::repeated;
 
 std::string feedOf(
     const std::string& items,
@@ -79,15 +83,6 @@ TEST(UpdateFeedTest, LeavesOutItemsThatCannotBeInstalled) {
   }
 }
 
-// One character and `marks` copies of a combining mark on it.
-std::string withMarks(const std::string& character, const std::string& mark, int marks) {
-  std::string text = character;
-  for (int i = 0; i < marks; ++i) {
-    text += mark;
-  }
-  return text;
-}
-
 // A version is outside text: the user sees it on one line, without characters that hide or
 // reorder the sentence around it, and cut short when long.
 TEST(UpdateFeedTest, ShowsAVersionAtFaultSafelyInItsSentence) {
@@ -103,24 +98,11 @@ TEST(UpdateFeedTest, ShowsAVersionAtFaultSafelyInItsSentence) {
       {"variation selectors and the grapheme joiner", "1\uFE0F.\u034F2\U000E0100", "1.2"},
       {"white space left at the ends", "\u2800 1.2\u3000\u3164", "1.2"},
       {"nothing seen", "\u3164\u2800\u115F", ""},
-      {"combining marks piled on a digit", withMarks("1", acute, 500), withMarks("1", acute, 4)},
-      {"a character of many code points", withMarks(hangulChoseong, hangulChoseong, 499),
-       withMarks(hangulChoseong, hangulChoseong, 7)},
-      {"many characters of many marks",
-       [&] {
-         std::string text;
-         for (int i = 0; i < 50; ++i) {
-           text += withMarks("9", acute, 20);
-         }
-         return text;
-       }(),
-       [&] {
-         std::string text;
-         for (int i = 0; i < 40; ++i) {
-           text += withMarks("9", acute, 4);
-         }
-         return text + "\u2026";
-       }()},
+      {"combining marks piled on a digit", "1" + repeated(acute, 500), "1" + repeated(acute, 4)},
+      {"a character of many code points", repeated(hangulChoseong, 500),
+       repeated(hangulChoseong, 8)},
+      {"many characters of many marks", repeated("9" + repeated(acute, 20), 50),
+       repeated("9" + repeated(acute, 4), 40) + "\u2026"},
       {"plain", "1..2", "1..2"},
       {"digits of another script", "\u0661\u0662\u0660", "\u0661\u0662\u0660"},
       {"line break", "99\n00\r\n1", "99\uFFFD00\uFFFD\uFFFD1"},
