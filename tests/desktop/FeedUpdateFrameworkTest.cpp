@@ -960,7 +960,7 @@ class FeedVersionShownTest : public ::testing::Test {
   testing::LocalHttpsServer server_;
   testing::ServedFiles files_{server_};
   CurlHttp http_{desk_.mainLoop, testing::testCertificates().authority};
-  std::optional<FeedUpdateFramework> framework_;  // made once the bundle stands in its folder
+  std::optional<FeedUpdateFramework> framework_;  // made once the bundle has its folder and feed
   std::vector<std::string> updatesItems_;         // the update item's title at each change
 };
 
