@@ -1,5 +1,6 @@
 #include "desktop/UpdateFeed.h"
 
+#include <unicode/brkiter.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 #include <vector>
 
 #include "engine/UnicodeText.h"
@@ -74,18 +76,20 @@ std::optional<FeedItemFault> faultOf(const UpdateFeedItem& read) {
   return std::nullopt;
 }
 
-// The item's fields as they stand; a length that is not a number reads as none (0).
+// The item's fields as they stand, but for the display version, which is only ever shown: it is
+// kept as a sentence shows it, and is the build version when it shows nothing. A length that is
+// not a number reads as none (0).
 UpdateFeedItem itemOf(const pugi::xml_node& item, const std::string& prefix) {
   UpdateFeedItem read;
   read.version = trimmed(item.child_value((prefix + "version").c_str()));
-  read.displayVersion = trimmed(item.child_value((prefix + "displayVersion").c_str()));
+  read.displayVersion = shownInASentence(item.child_value((prefix + "displayVersion").c_str()));
   read.minimumSystemVersion = trimmed(item.child_value((prefix + "minimumSystemVersion").c_str()));
   const pugi::xml_node enclosure = item.child("enclosure");
   read.enclosure.address = trimmed(enclosure.attribute("url").value());
   read.enclosure.signature = trimmed(enclosure.attribute((prefix + "signature").c_str()).value());
   read.enclosure.length = length(trimmed(enclosure.attribute("length").value())).value_or(0);
   if (read.displayVersion.empty()) {
-    read.displayVersion = read.version;
+    read.displayVersion = shownInASentence(read.version);
   }
   return read;
 }
@@ -110,31 +114,102 @@ bool mayBeAnUpdate(const LeftOutFeedItem& left, std::string_view installedVersio
   return newestUpdate({left.item}, installedVersion, systemVersion).has_value();
 }
 
-// A text of the feed as a sentence may show it: on one line, with each character that is not
-// seen, breaks the line or reorders the text around it (and each byte that is not UTF-8) shown as
-// U+FFFD, and cut short after its first characters.
-std::string shownInASentence(std::string_view text) {
-  constexpr std::size_t longest = 40;
+// A character that breaks the line, reorders the text around it or is not seen, and that a
+// sentence shows as U+FFFD so that the reader sees something stands there.
+bool isShownAsReplacement(UChar32 c) {
+  const auto type = c < 0 ? std::int8_t{U_CONTROL_CHAR} : u_charType(c);
+  return type == U_CONTROL_CHAR || type == U_FORMAT_CHAR || type == U_LINE_SEPARATOR ||
+         type == U_PARAGRAPH_SEPARATOR;
+}
+
+// A character that draws nothing though it is a letter, a mark or a symbol: the default-ignorable
+// ones (Hangul fillers, variation selectors, the combining grapheme joiner) and the blank braille
+// pattern, a symbol drawn as an empty cell. A sentence leaves them out.
+bool isBlank(UChar32 c) {
+  constexpr UChar32 braillePatternBlank = 0x2800;
+  return c == braillePatternBlank || u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+}
+
+// The text with its unseen characters replaced or left out, without white space at either end.
+std::string visibleText(std::string_view text) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   const auto length = static_cast<std::int32_t>(text.size());
   icu::UnicodeString shown;
   for (std::int32_t at = 0; at < length;) {
     UChar32 c = 0;
     U8_NEXT(bytes, at, length, c);
-    const auto type = c < 0 ? std::int8_t{U_CONTROL_CHAR} : u_charType(c);
-    const bool unseen = type == U_CONTROL_CHAR || type == U_FORMAT_CHAR ||
-                        type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
-    shown.append(unseen ? UChar32{0xFFFD} : c);
+    if (isShownAsReplacement(c)) {
+      shown.append(UChar32{0xFFFD});
+    } else if (!isBlank(c)) {
+      shown.append(c);
+    }
   }
   std::string utf8;
   shown.toUTF8String(utf8);
-  if (characterCount(utf8) > longest) {
-    return leadingCharacters(utf8, longest) + "…";
+  return std::string(trimmingWhitespace(utf8));
+}
+
+// One character (grapheme cluster) with at most a few marks and code points: a character may
+// carry any number of them, which stack over the lines around it or run on wide.
+icu::UnicodeString boundedCharacter(const icu::UnicodeString& character) {
+  constexpr int mostMarks = 4;
+  constexpr int mostCodePoints = 8;
+  icu::UnicodeString bounded;
+  int marks = 0;
+  int codePoints = 0;
+  for (std::int32_t at = 0; at < character.length() && codePoints < mostCodePoints;
+       at = character.moveIndex32(at, 1)) {
+    const UChar32 c = character.char32At(at);
+    if ((U_GET_GC_MASK(c) & U_GC_M_MASK) != 0 && ++marks > mostMarks) {
+      continue;
+    }
+    bounded.append(c);
+    ++codePoints;
   }
-  return utf8;
+  return bounded;
+}
+
+// The text's characters (grapheme clusters), each bounded, up to `count` of them; "…" follows
+// when there were more. Without a break iterator each code point stands for a character.
+icu::UnicodeString leadingBoundedCharacters(const icu::UnicodeString& text, std::size_t count) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> characters(
+      icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  const bool clustered = U_SUCCESS(status);
+  if (clustered) {
+    characters->setText(text);
+  }
+  auto nextEnd = [&](std::int32_t start) {
+    return clustered ? characters->next() : text.moveIndex32(start, 1);
+  };
+  icu::UnicodeString shown;
+  std::size_t taken = 0;
+  for (std::int32_t start = 0; start < text.length(); ++taken) {
+    if (taken == count) {
+      return shown.append(UChar32{0x2026});
+    }
+    const std::int32_t end = nextEnd(start);
+    if (end <= start) {
+      break;
+    }
+    shown.append(boundedCharacter(text.tempSubStringBetween(start, end)));
+    start = end;
+  }
+  return shown;
 }
 
 }  // namespace
+
+std::string shownInASentence(std::string_view text) {
+  constexpr std::size_t longest = 40;
+  const std::string visible = visibleText(text);
+  std::string shown;
+  leadingBoundedCharacters(icu::UnicodeString::fromUTF8(icu::StringPiece(
+                               visible.data(), static_cast<std::int32_t>(visible.size()))),
+                           longest)
+      .toUTF8String(shown);
+  return shown;
+}
 
 UpdateFeedReading readUpdateFeed(std::string_view xml) {
   pugi::xml_document document;

@@ -22,8 +22,8 @@ struct UpdateEnclosure {
 
 // One item of the feed.
 struct UpdateFeedItem {
-  std::string version;  // the build version, which orders updates
-  std::string displayVersion;
+  std::string version;               // the build version, which orders updates
+  std::string displayVersion;        // as shownInASentence() gives it
   std::string minimumSystemVersion;  // empty: any
   UpdateEnclosure enclosure;
   bool operator==(const UpdateFeedItem&) const = default;
@@ -76,6 +76,16 @@ UpdateFeedReading readUpdateFeed(std::string_view xml);
 std::optional<LeftOutFeedItem> leftOutUpdate(const UpdateFeedReading& feed,
                                              std::string_view installedVersion,
                                              std::string_view systemVersion);
+
+// An outside text, such as a version of the feed or of an update, as a sentence or a menu may
+// show it. Each character that breaks the line, reorders the text around it or is not seen (a
+// control or format character, a line or paragraph separator, a byte that is not UTF-8) shows as
+// U+FFFD; each one that draws nothing though it is a letter, mark or symbol (a default-ignorable
+// code point, such as a Hangul filler, a variation selector or the combining grapheme joiner, and
+// the blank braille pattern) is left out; white space at either end goes. Of what is left, each
+// character (grapheme cluster) keeps at most 4 combining marks and 8 code points, and the text
+// its first 40 characters and "…" when it had more: at most 321 code points.
+std::string shownInASentence(std::string_view text);
 
 // What the user is told of an item left out: its fault, and the text at fault where there is one,
 // shown on one line and cut short when long.

@@ -66,13 +66,13 @@ std::optional<std::string> whyNotInstall(const StagingRequest& request, const fs
   }
   const auto held = parseBuildVersion(version.version);
   if (held && *held <= orderOf(request.runningVersion)) {
-    return "The update holds version " + version.displayVersion +
+    return "The update holds version " + shownInASentence(version.displayVersion) +
            ", which is not newer than this one." + notInstalled;
   }
   if (!held || version.version != request.announcedVersion) {
-    return "The update holds build " + version.version +
-           ", which is not the version the list of updates announced (" + request.announcedVersion +
-           ")." + notInstalled;
+    return "The update holds build " + shownInASentence(version.version) +
+           ", which is not the version the list of updates announced (" +
+           shownInASentence(request.announcedVersion) + ")." + notInstalled;
   }
   if (!hasItsProgram(bundle, version.executable)) {
     return "The update's program is missing or cannot be run." + notInstalled;

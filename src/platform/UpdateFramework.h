@@ -16,7 +16,7 @@ inline constexpr std::string_view updatePublicKeyEntry = "VelmoraUpdatePublicKey
 // One update that the framework found.
 struct UpdateItem {
   std::string version;         // the build version, which orders updates
-  std::string displayVersion;  // the version shown to the user
+  std::string displayVersion;  // the version shown to the user, on one line and short
   bool operator==(const UpdateItem&) const = default;
 };
 

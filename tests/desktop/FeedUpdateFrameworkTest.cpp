@@ -26,9 +26,11 @@
 #include "desktop/sim/SimulatedWorkspace.h"
 #include "shell/Updater.h"
 #include "support/AnotherUser.h"
+#include "support/AppHarness.h"
 #include "support/FakeAlerts.h"
 #include "support/FakeBundle.h"
 #include "support/LocalHttpsServer.h"
+#include "support/RepeatedText.h"
 #include "support/TemporaryFolder.h"
 #include "support/UpdateSigning.h"
 
@@ -773,6 +775,21 @@ INSTANTIATE_TEST_SUITE_P(Updates, NotABuildVersion,
                                            "18446744073709551616", "200.99999999999999999999"),
                          [](const auto& test) { return "Case" + std::to_string(test.index); });
 
+// The feed's build version is outside text too: a refusal that names it shows it cut short.
+TEST_F(FeedUpdateFrameworkTest, ARefusalShowsTheAnnouncedBuildVersionSafely) {
+  Published item = offering(bundleArchive("130", "1.3"));
+  item.version = "120" + testing::repeated(".0", 500);
+  publish({item});
+
+  updater_.checkForUpdates();
+  ASSERT_TRUE(runUntil([&] { return alerts_.openCount() == 1; }));
+  ASSERT_TRUE(alerts_.press("Install"));
+  ASSERT_TRUE(runUntil([&] { return alerts_.shown.size() == 2; }));
+  EXPECT_EQ(alerts_.shown[1].informativeText,
+            "The update holds build 130, which is not the version the list of updates announced (" +
+                item.version.substr(0, 40) + "…). It was not installed.");
+}
+
 // What a user or another copy put in the bundle's place while an update waited for its install.
 struct PutInPlace {
   const char* name;
@@ -881,6 +898,104 @@ INSTANTIATE_TEST_SUITE_P(
                       Leftover{"NotAnUpdateFolder", "Velmora.app.update-3f9a0c1d2e4b", false,
                                false}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// Velmora's status menu with the feed's framework calling back its updater, as the program joins
+// them, to see the feed's version texts where the user does: in the framework's offer and in the
+// status menu while a scheduled find waits.
+class FeedVersionShownTest : public ::testing::Test {
+ public:
+  FeedVersionShownTest() {
+    desk_.bundle.path = (folder_.path() / "Velmora.app").string();  // a folder it may write beside
+    desk_.bundle.info["CFBundleVersion"] = PropertyValue{std::string("100")};
+    desk_.bundle.info["CFBundleShortVersionString"] = PropertyValue{std::string("0.1.0")};
+    desk_.bundle.info[std::string(updateFeedAddressEntry)] =
+        PropertyValue{server_.address("/feed.xml")};
+    framework_.emplace(FeedUpdateServices{desk_.bundle, http_, desk_.mainLoop, desk_.mainLoop,
+                                          desk_.globalQueue, desk_.alerts, desk_.defaults, nullptr},
+                       FeedUpdateSettings{"14.5"});
+    desk_.launch();
+    const auto rebuildMenu = desk_.updater.onChange;
+    desk_.updater.onChange = [this, rebuildMenu] {
+      rebuildMenu();
+      updatesItems_.push_back(updatesItem());
+    };
+  }
+
+  // The text of the offer that a user's check shows, and the title of the status menu's update
+  // item once a scheduled check found the update, for an update of that display version.
+  std::pair<std::string, std::string> shownFor(const std::string& displayVersion) {
+    files_.serve("/feed.xml",
+                 testing::updateFeed({{"120", displayVersion, "13.0",
+                                       server_.address("/update-120.zip"), 4096, "c2lnbmF0dXJl"}}));
+    const auto controller =
+        framework_->makeStandardUpdaterController(true, desk_.updater, desk_.updater);
+    controller->checkForUpdates();
+    std::string offer;
+    if (desk_.mainLoop.runUntil([&] { return isOffer(desk_.alerts.current()); }, 10s)) {
+      offer = desk_.alerts.current()->informativeText;
+      desk_.alerts.answer("Later");
+    }
+    desk_.settle();
+    updatesItems_.clear();
+    desk_.passTime(1min);
+    desk_.mainLoop.runUntil([&] { return !updatesItems_.empty(); }, 10s);
+    return {offer, updatesItems_.empty() ? std::string() : updatesItems_.front()};
+  }
+
+  static bool isOffer(const std::optional<AlertContent>& alert) {
+    return alert && alert->messageText == "A new version of Velmora is available";
+  }
+
+  std::string updatesItem() {
+    for (const MenuItem& item : desk_.statusItem().menu()->items) {
+      if (item.action == "checkForUpdates") {
+        return item.title;
+      }
+    }
+    return {};
+  }
+
+  testing::TemporaryFolder folder_;
+  testing::AppHarness desk_;
+  testing::LocalHttpsServer server_;
+  testing::ServedFiles files_{server_};
+  CurlHttp http_{desk_.mainLoop, testing::testCertificates().authority};
+  std::optional<FeedUpdateFramework> framework_;  // made once the bundle has its folder and feed
+  std::vector<std::string> updatesItems_;         // the update item's title at each change
+};
+
+TEST_F(FeedVersionShownTest, ADisplayVersionIsShownOnOneLineWithoutWhatHidesAndCutShort) {
+  struct Case {
+    const char* name;
+    std::string displayVersion;  // as the feed's XML holds it
+    std::string shown;
+  };
+  using testing::repeated;
+  const std::vector<Case> cases{
+      {"plain", "1.2", "1.2"},
+      {"none", "", "120"},
+      {"long", std::string(1000, '9'), std::string(40, '9') + "\u2026"},
+      {"right-to-left override", "1.2\u202E0.1", "1.2\uFFFD0.1"},
+      {"isolates", "1.2\u2067\u2066\u2068x\u2069", "1.2\uFFFD\uFFFD\uFFFDx\uFFFD"},
+      {"line feed", "1.2\n0.1", "1.2\uFFFD0.1"},
+      {"next line", "1.2\u00850.1", "1.2\uFFFD0.1"},
+      {"line separator", "1.2\u20280.1", "1.2\uFFFD0.1"},
+      {"invisible letters", "\u31641.\u28002\u115F", "1.2"},
+      {"variation selectors and the grapheme joiner", "1\uFE0F.\u034F2\U000E0100", "1.2"},
+      {"nothing seen", "\u3164\u2800\u115F", "120"},
+      {"combining marks piled on a digit", "1" + repeated("\u0301", 500),
+       "1" + repeated("\u0301", 4)},
+      {"long and hostile", repeated("\u202E\u31649\u0301\u0301\u0301\u0301\u0301\uFE0F", 200),
+       repeated("\uFFFD9\u0301\u0301\u0301\u0301", 20) + "\u2026"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto [offer, updatesItem] = shownFor(c.displayVersion);
+    EXPECT_EQ(offer, "Velmora " + c.shown +
+                         " is available; you have 0.1.0. Would you like to install it now?");
+    EXPECT_EQ(updatesItem, "Install Version " + c.shown + "\u2026");
+  }
+}
 
 }  // namespace
 }  // namespace velmora::desktop

@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "support/RepeatedText.h"
+
 namespace velmora::desktop {
 namespace {
+
+using testing::repeated;
 
 std::string feedOf(
     const std::string& items,
@@ -87,7 +91,18 @@ TEST(UpdateFeedTest, ShowsAVersionAtFaultSafelyInItsSentence) {
     std::string version;
     std::string shown;
   };
+  const std::string acute = "\u0301";
+  const std::string hangulChoseong = "\u1100";  // jamo that join into one character, marks or not
   const std::vector<Case> cases{
+      {"invisible letters", "\u31641\u2800.\u115F2\u3164", "1.2"},
+      {"variation selectors and the grapheme joiner", "1\uFE0F.\u034F2\U000E0100", "1.2"},
+      {"white space left at the ends", "\u2800 1.2\u3000\u3164", "1.2"},
+      {"nothing seen", "\u3164\u2800\u115F", ""},
+      {"combining marks piled on a digit", "1" + repeated(acute, 500), "1" + repeated(acute, 4)},
+      {"a character of many code points", repeated(hangulChoseong, 500),
+       repeated(hangulChoseong, 8)},
+      {"many characters of many marks", repeated("9" + repeated(acute, 20), 50),
+       repeated("9" + repeated(acute, 4), 40) + "\u2026"},
       {"plain", "1..2", "1..2"},
       {"digits of another script", "\u0661\u0662\u0660", "\u0661\u0662\u0660"},
       {"line break", "99\n00\r\n1", "99\uFFFD00\uFFFD\uFFFD1"},

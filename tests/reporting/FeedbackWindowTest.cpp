@@ -12,6 +12,7 @@
 #include "support/FakeBundles.h"
 #include "support/HeadlessDesk.h"
 #include "support/HeldHttp.h"
+#include "support/RepeatedText.h"
 
 namespace velmora {
 namespace {
@@ -135,13 +136,7 @@ TEST_P(FeedbackFormCounter, CountsCharactersAsTheUserSeesThemAndColoursAboveTheL
   EXPECT_EQ(form.send().isEnabled(), GetParam().sendable);
 }
 
-std::string repeated(std::string_view piece, std::size_t times) {
-  std::string text;
-  for (std::size_t i = 0; i < times; ++i) {
-    text += piece;
-  }
-  return text;
-}
+using testing::repeated;
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, FeedbackFormCounter,
