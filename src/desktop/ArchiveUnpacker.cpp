@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "desktop/LibArchive.h"
+#include "desktop/ThreadUtf8Locale.h"
 
 namespace velmora::desktop {
 namespace {
@@ -238,6 +239,10 @@ Unpacked unpackArchive(std::span<const std::uint8_t> bytes, const fs::path& fold
     return refused("The update could not be unpacked: " + unloaded + ".");
   }
   const LibArchive& lib = *loaded;
+  // libarchive gives names in the thread's locale, which is the process's "C" unless told: names
+  // beyond ASCII that the archive marks as UTF-8 could not be given, and came with a warning.
+  // Set first, so that it holds until the reader and writer are gone.
+  const ThreadUtf8Locale utf8;
   std::unique_ptr<archive, ReaderDeleter> reader(lib.archive_read_new(), {&lib});
   std::unique_ptr<archive, WriterDeleter> writer(lib.archive_write_disk_new(), {&lib});
   if (!reader || !writer) {

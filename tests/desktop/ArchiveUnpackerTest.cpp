@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -253,6 +255,102 @@ TEST_F(ArchiveUnpackerTest, UnpacksAFolderGivenAfterWhatItHolds) {
   }
 }
 
+// The names of the folder's entries, as the bytes the file system holds.
+std::set<std::string> namesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+std::uint32_t littleEndianAt(const std::string& bytes, std::size_t at, int size) {
+  std::uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i) {
+    value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+  }
+  return value;
+}
+
+// The zip with the flag that marks its names as UTF-8 taken off every entry, in the central
+// directory and in the local headers, the names' bytes left as they are: a zip from a maker that
+// writes UTF-8 names without saying so.
+std::string withoutUtf8Flags(std::string zip) {
+  constexpr char utf8Flag = 0x08;  // bit 11 of the flags, in their second byte
+  const std::size_t end = zip.rfind("PK\x05\x06");
+  const std::uint32_t count = littleEndianAt(zip, end + 10, 2);
+  std::size_t central = littleEndianAt(zip, end + 16, 4);
+  int marked = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    marked += (zip[central + 9] & utf8Flag) != 0;
+    zip[central + 9] = static_cast<char>(zip[central + 9] & ~utf8Flag);
+    const std::size_t local = littleEndianAt(zip, central + 42, 4);
+    zip[local + 7] = static_cast<char>(zip[local + 7] & ~utf8Flag);
+    central += 46 + littleEndianAt(zip, central + 28, 2) + littleEndianAt(zip, central + 30, 2) +
+               littleEndianAt(zip, central + 32, 2);
+  }
+  EXPECT_GT(marked, 0) << "no name was marked as UTF-8";
+  return zip;
+}
+
+TEST_F(ArchiveUnpackerTest, UnpacksNamesBeyondAsciiAsTheBytesTheArchiveHolds) {
+  enum class Form { paxTarGz, gnuTarGz, zipMarkedUtf8, zipUnmarked };
+  struct Format {
+    const char* name;
+    Form form;
+    // libarchive composes (NFC) a name it reads as UTF-8 text, where the archive says it is.
+    bool composesUtf8;
+  };
+  const std::vector<Format> formats{{"pax tar.gz", Form::paxTarGz, true},
+                                    {"GNU tar.gz", Form::gnuTarGz, false},
+                                    {"zip marked UTF-8", Form::zipMarkedUtf8, true},
+                                    {"zip unmarked", Form::zipUnmarked, false}};
+  struct Name {
+    const char* what;
+    std::string bytes;
+    std::string composed;
+  };
+  const std::vector<Name> names{
+      {"Latin", "caf\xc3\xa9.txt", "caf\xc3\xa9.txt"},
+      {"Japanese", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e.txt",
+       "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e.txt"},
+      {"decomposed", "cafe\xcc\x81.txt", "caf\xc3\xa9.txt"},
+  };
+  const std::string resources = "Velmora.app/Contents/Resources/";
+  for (const Format& format : formats) {
+    for (const Name& name : names) {
+      SCOPED_TRACE(std::string(name.what) + " name in a " + format.name);
+      auto entries = testing::bundleEntries("com.velmora.Velmora", "120", "1.2");
+      entries.push_back({resources + name.bytes, "text", Kind::file, "", 0644});
+      entries.push_back({resources + "link-" + name.bytes, "", Kind::symlink, name.bytes, 0777});
+      const bool tar = format.form == Form::paxTarGz || format.form == Form::gnuTarGz;
+      if (tar) {
+        entries.push_back(
+            {resources + "hard-" + name.bytes, "", Kind::hardlink, resources + name.bytes, 0644});
+      }
+      const std::string archive = testing::makeArchive(
+          entries, format.form == Form::paxTarGz   ? testing::ArchiveFormat::paxTarGz
+                   : format.form == Form::gnuTarGz ? testing::ArchiveFormat::gnuTarGz
+                                                   : testing::ArchiveFormat::zip);
+      fs::remove_all(into());
+      fs::create_directories(into());
+      const Unpacked unpacked =
+          unpack(format.form == Form::zipUnmarked ? withoutUtf8Flags(archive) : archive);
+      EXPECT_TRUE(unpacked.ok) << unpacked.refusal;
+      if (!unpacked.ok) {
+        continue;
+      }
+      const std::string landed = format.composesUtf8 ? name.composed : name.bytes;
+      std::set<std::string> expected{"readme.txt", landed, "link-" + landed};
+      if (tar) {
+        expected.insert("hard-" + landed);
+      }
+      EXPECT_EQ(namesIn(into() / resources), expected);
+      EXPECT_EQ(fs::read_symlink(into() / resources / ("link-" + landed)), fs::path(landed));
+    }
+  }
+}
+
 // The zip with its one file's sizes, compressed and not, set to `size` in its local and central
 // headers.
 std::string withStatedSize(std::string zip, std::uint32_t size, bool compressedToo) {
@@ -290,6 +388,37 @@ TEST_F(ArchiveUnpackerTest, RefusesAZipThatHoldsMoreThanItsHeadersSayAsDamaged) 
     EXPECT_FALSE(unpacked.ok);
     EXPECT_EQ(unpacked.refusal, "The update's archive is damaged.");
     EXPECT_LE(bytesUnder(into()), 10u);
+  }
+}
+
+TEST_F(ArchiveUnpackerTest, RefusesATruncatedOrCorruptedArchiveAsDamaged) {
+  // Bytes that do not compress, so that the archive cut short ends inside them.
+  std::mt19937 random(7);
+  std::string noise(1 << 16, '\0');
+  for (char& byte : noise) {
+    byte = static_cast<char>(random());
+  }
+  auto entries = testing::bundleEntries("com.velmora.Velmora", "120", "1.2");
+  entries.push_back(
+      {"Velmora.app/Contents/Resources/caf\xc3\xa9.bin", noise, Kind::file, "", 0644});
+  const std::string zip = testing::makeArchive(entries, testing::ArchiveFormat::zip, true);
+  std::string corrupted = zip;
+  corrupted[zip.find(noise) + noise.size() / 2] ^= 1;
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const std::string pax = testing::makeArchive(entries, testing::ArchiveFormat::paxTarGz);
+  const std::string gnu = testing::makeArchive(entries, testing::ArchiveFormat::gnuTarGz);
+  for (const Case& c : std::vector<Case>{{"pax tar.gz cut short", pax.substr(0, pax.size() - 1000)},
+                                         {"GNU tar.gz cut short", gnu.substr(0, gnu.size() - 1000)},
+                                         {"zip with a changed byte", corrupted}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(into());
+    fs::create_directories(into());
+    const Unpacked unpacked = unpack(c.bytes);
+    EXPECT_FALSE(unpacked.ok);
+    EXPECT_EQ(unpacked.refusal, "The update's archive is damaged.");
   }
 }
 
