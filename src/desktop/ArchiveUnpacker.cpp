@@ -24,7 +24,8 @@ struct WriterDeleter {
   void operator()(archive* writer) const { lib->archive_write_free(writer); }
 };
 
-// The entry's path inside the folder, when it is a plain relative path without "..".
+// The entry's path inside the folder, when it is a plain relative path without ".."; empty for
+// the folder itself (".", "./").
 std::optional<fs::path> inside(const char* name) {
   if (name == nullptr || *name == '\0' || *name == '/') {
     return std::nullopt;
@@ -37,9 +38,6 @@ std::optional<fs::path> inside(const char* name) {
     if (part != "." && !part.empty()) {
       path /= part;
     }
-  }
-  if (path.empty()) {
-    return std::nullopt;
   }
   return path;
 }
@@ -89,12 +87,12 @@ std::optional<std::string> place(const LibArchive& lib, archive_entry* entry,
                                  const fs::path& folder) {
   const char* name = lib.archive_entry_pathname(entry);
   const auto path = inside(name);
-  if (!path) {
+  if (!path || path->empty()) {
     return std::string("The update holds an entry outside its folder: ") + (name ? name : "") + ".";
   }
   if (const char* linked = lib.archive_entry_hardlink(entry)) {
     const auto target = inside(linked);
-    if (!target || !reachedDirectly(folder, *target)) {
+    if (!target || target->empty() || !reachedDirectly(folder, *target)) {
       return outsideLink(*path);
     }
     lib.archive_entry_set_hardlink(entry, (folder / *target).c_str());
@@ -182,6 +180,11 @@ struct Progress {
   NamedPaths named;
 };
 
+bool isFolder(const LibArchive& lib, archive_entry* entry) {
+  return lib.archive_entry_hardlink(entry) == nullptr &&
+         lib.archive_entry_filetype(entry) == AE_IFDIR;
+}
+
 // Checks and makes one entry under the folder; the reason when the archive is refused.
 std::optional<std::string> unpackEntry(const LibArchive& lib, archive* reader, archive* writer,
                                        archive_entry* entry, const fs::path& root,
@@ -190,12 +193,13 @@ std::optional<std::string> unpackEntry(const LibArchive& lib, archive* reader, a
     return "The update holds more than " + std::to_string(bounds.entries) + " entries.";
   }
   const auto path = inside(lib.archive_entry_pathname(entry));
+  if (path && path->empty() && isFolder(lib, entry)) {
+    return std::nullopt;  // the folder it unpacks into, as `tar -C folder .` begins
+  }
   if (auto why = place(lib, entry, root)) {
     return why;
   }
-  const bool folder =
-      lib.archive_entry_hardlink(entry) == nullptr && lib.archive_entry_filetype(entry) == AE_IFDIR;
-  if (!progress.named.take(*path, folder)) {
+  if (!progress.named.take(*path, isFolder(lib, entry))) {
     return "The update holds a path more than once: " + path->string() + ".";
   }
   // The size as stated, not the bytes the archive holds: a file with holes takes its whole size

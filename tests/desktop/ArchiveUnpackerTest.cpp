@@ -210,6 +210,7 @@ TEST_F(ArchiveUnpackerTest, RefusesEntriesThatReachOutsideOrPassTheBounds) {
        "could not be unpacked",
        {{"Velmora.app/f", "x", Kind::file, "", 0644},
         {"Velmora.app/f/g", "y", Kind::file, "", 0644}}},
+      {"a file in place of the top folder", "outside", {{".", "x", Kind::file, "", 0644}}},
       {"a file, then a hard link of its name",
        "more than once: a",
        {{"a", "x", Kind::file, "", 0644},
@@ -348,6 +349,22 @@ TEST_F(ArchiveUnpackerTest, UnpacksNamesBeyondAsciiAsTheBytesTheArchiveHolds) {
       EXPECT_EQ(namesIn(into() / resources), expected);
       EXPECT_EQ(fs::read_symlink(into() / resources / ("link-" + landed)), fs::path(landed));
     }
+  }
+}
+
+TEST_F(ArchiveUnpackerTest, TakesAnEntryOfTheTopFolderItselfAsTheFolderItUnpacksInto) {
+  // As `tar -C folder -czf update.tgz .` writes it: the top first, everything under "./".
+  auto entries = testing::bundleEntries("com.velmora.Velmora", "120", "1.2", "./Velmora.app");
+  entries.insert(entries.begin(), {"./", "", Kind::folder, "", 0700});
+  for (const bool tarGz : {true, false}) {
+    SCOPED_TRACE(tarGz ? "tar.gz" : "zip");
+    fs::remove_all(into());
+    fs::create_directories(into());
+    const Unpacked unpacked = unpack(testing::makeArchive(entries, tarGz));
+    ASSERT_TRUE(unpacked.ok) << unpacked.refusal;
+    testing::TemporaryFolder expected;
+    testing::writeEntries(entries, expected.path());
+    EXPECT_EQ(testing::folderContents(into()), testing::folderContents(expected.path()));
   }
 }
 
