@@ -128,6 +128,15 @@ std::string tooLarge(const UnpackBounds& bounds) {
 
 const std::string damaged = "The update's archive is damaged.";
 
+// Why the disk took no more of the update. Not libarchive's own words: they name the hidden
+// folder the update is unpacked in, which tells the user nothing.
+std::string notWritten(const LibArchive& lib, archive* writer) {
+  const int error = lib.archive_errno(writer);
+  return error > 0 ? "The update could not be written to disk (" +
+                         std::generic_category().message(error) + ")."
+                   : "The update could not be written to disk.";
+}
+
 // Copies the entry's data to disk. Data beyond the size its header states, which the bound has
 // counted, is damage, not a failure of the disk.
 std::optional<std::string> writeData(const LibArchive& lib, archive* reader, archive* writer,
@@ -141,7 +150,7 @@ std::optional<std::string> writeData(const LibArchive& lib, archive* reader, arc
       return damaged;
     }
     if (lib.archive_write_data_block(writer, block, size, offset) != ARCHIVE_OK) {
-      return "The update could not be written to disk.";
+      return notWritten(lib, writer);
     }
   }
   if (status != ARCHIVE_EOF) {
@@ -161,15 +170,32 @@ class NamedPaths {
       return false;
     }
     entries_.insert(path);
+    if (!folder) {
+      nonFolders_.insert(path);
+    }
     for (fs::path parent = path.parent_path(); !parent.empty() && folders_.insert(parent).second;
          parent = parent.parent_path()) {
     }
     return true;
   }
 
+  // The file or link named before on the way to `path`, if any: nothing can be made under it.
+  std::optional<fs::path> nonFolderAbove(const fs::path& path) const {
+    for (fs::path parent = path.parent_path(); !parent.empty(); parent = parent.parent_path()) {
+      if (nonFolders_.contains(parent)) {
+        return parent;
+      }
+    }
+    return std::nullopt;
+  }
+
+  // Whether an earlier entry made `path` as a file or link, which a hard link may then name.
+  bool holdsNonFolder(const fs::path& path) const { return nonFolders_.contains(path); }
+
  private:
   std::set<fs::path> entries_;
   std::set<fs::path> folders_;
+  std::set<fs::path> nonFolders_;
 };
 
 // What the archive has unpacked so far.
@@ -185,6 +211,28 @@ bool isFolder(const LibArchive& lib, archive_entry* entry) {
          lib.archive_entry_filetype(entry) == AE_IFDIR;
 }
 
+// Why the entry may not be made where the entries before it have left things: on a path named
+// before, beneath a file or link (libarchive would fail with words that name the hidden folder),
+// or as a hard link to anything but a file or link made before it.
+std::optional<std::string> clashWithEarlier(const LibArchive& lib, archive_entry* entry,
+                                            const fs::path& path,
+                                            const std::optional<fs::path>& hardLinked,
+                                            const fs::path& root, NamedPaths& named) {
+  if (const auto above = named.nonFolderAbove(path)) {
+    std::error_code error;
+    const bool link = fs::is_symlink(fs::symlink_status(root / *above, error));
+    return "The update holds an entry beneath a " + std::string(link ? "link" : "file") + ": " +
+           path.string() + ".";
+  }
+  if (hardLinked && !named.holdsNonFolder(*hardLinked)) {
+    return "The update holds a hard link to no earlier file: " + path.string() + ".";
+  }
+  if (!named.take(path, isFolder(lib, entry))) {
+    return "The update holds a path more than once: " + path.string() + ".";
+  }
+  return std::nullopt;
+}
+
 // Checks and makes one entry under the folder; the reason when the archive is refused.
 std::optional<std::string> unpackEntry(const LibArchive& lib, archive* reader, archive* writer,
                                        archive_entry* entry, const fs::path& root,
@@ -196,11 +244,13 @@ std::optional<std::string> unpackEntry(const LibArchive& lib, archive* reader, a
   if (path && path->empty() && isFolder(lib, entry)) {
     return std::nullopt;  // the folder it unpacks into, as `tar -C folder .` begins
   }
+  const char* linked = lib.archive_entry_hardlink(entry);
+  const auto hardLinked = linked != nullptr ? inside(linked) : std::nullopt;
   if (auto why = place(lib, entry, root)) {
     return why;
   }
-  if (!progress.named.take(*path, isFolder(lib, entry))) {
-    return "The update holds a path more than once: " + path->string() + ".";
+  if (auto why = clashWithEarlier(lib, entry, *path, hardLinked, root, progress.named)) {
+    return why;
   }
   // The size as stated, not the bytes the archive holds: a file with holes takes its whole size
   // once copied by anything that does not keep them.
@@ -212,8 +262,7 @@ std::optional<std::string> unpackEntry(const LibArchive& lib, archive* reader, a
     progress.bytesLeft -= size;
   }
   if (lib.archive_write_header(writer, entry) != ARCHIVE_OK) {
-    const char* why = lib.archive_error_string(writer);
-    return std::string("The update could not be unpacked: ") + (why ? why : "") + ".";
+    return notWritten(lib, writer);
   }
   if (size > 0) {
     if (auto why = writeData(lib, reader, writer, size)) {
@@ -221,7 +270,7 @@ std::optional<std::string> unpackEntry(const LibArchive& lib, archive* reader, a
     }
   }
   if (lib.archive_write_finish_entry(writer) != ARCHIVE_OK) {
-    return "The update could not be written to disk.";
+    return notWritten(lib, writer);
   }
   std::error_code error;
   if (fs::is_symlink(fs::symlink_status(root / *path, error))) {
@@ -285,7 +334,7 @@ Unpacked unpackArchive(std::span<const std::uint8_t> bytes, const fs::path& fold
     }
   }
   if (lib.archive_write_close(writer.get()) != ARCHIVE_OK) {
-    return refused("The update could not be written to disk.");
+    return refused(notWritten(lib, writer.get()));
   }
   if (progress.entries == 0) {
     return refused("The update's archive is empty.");

@@ -97,7 +97,7 @@ TEST_F(ArchiveUnpackerTest, RefusesEntriesThatReachOutsideOrPassTheBounds) {
   enum class Formats { tarAndZip, tarOnly };  // a zip holds no hard link, device or hole
   struct Case {
     const char* name;
-    const char* reason;  // a part of the refusal
+    std::string reason;  // a part of the refusal
     std::vector<ArchiveEntry> entries;
     UnpackBounds bounds = {};
     Formats formats = Formats::tarAndZip;
@@ -125,7 +125,7 @@ TEST_F(ArchiveUnpackerTest, RefusesEntriesThatReachOutsideOrPassTheBounds) {
        {},
        tarOnly},
       {"write through a link",
-       "through",
+       "The update holds an entry beneath a link: link/file.",
        {{"dir/", "", Kind::folder, "", 0755},
         {"link", "", Kind::symlink, "dir", 0777},
         {"link/file", "x", Kind::file, "", 0644}}},
@@ -207,9 +207,28 @@ TEST_F(ArchiveUnpackerTest, RefusesEntriesThatReachOutsideOrPassTheBounds) {
        {{"Velmora.app/l", "", Kind::symlink, ".", 0777},
         {"Velmora.app/l/", "", Kind::folder, "", 0755}}},
       {"a file, then a file under its name",
-       "could not be unpacked",
+       "The update holds an entry beneath a file: Velmora.app/f/g.",
        {{"Velmora.app/f", "x", Kind::file, "", 0644},
         {"Velmora.app/f/g", "y", Kind::file, "", 0644}}},
+      {"a file, then a folder deeper under its name",
+       "The update holds an entry beneath a file: Velmora.app/f/g/h.",
+       {{"Velmora.app/f", "x", Kind::file, "", 0644},
+        {"Velmora.app/f/g/h/", "", Kind::folder, "", 0755}}},
+      {"a hard link to no file named before it",
+       "The update holds a hard link to no earlier file: Velmora.app/hard.",
+       {{"Velmora.app/hard", "", Kind::hardlink, "Velmora.app/later"},
+        {"Velmora.app/later", "x", Kind::file, "", 0644}},
+       {},
+       tarOnly},
+      {"a hard link to a folder",
+       "The update holds a hard link to no earlier file: Velmora.app/hard.",
+       {{"Velmora.app/d/", "", Kind::folder, "", 0755},
+        {"Velmora.app/hard", "", Kind::hardlink, "Velmora.app/d"}},
+       {},
+       tarOnly},
+      {"a name longer than the disk takes",
+       "The update could not be written to disk (File name too long).",
+       {{"Velmora.app/" + std::string(300, 'n'), "x", Kind::file, "", 0644}}},
       {"a file in place of the top folder", "outside", {{".", "x", Kind::file, "", 0644}}},
       {"a file, then a hard link of its name",
        "more than once: a",
@@ -231,6 +250,9 @@ TEST_F(ArchiveUnpackerTest, RefusesEntriesThatReachOutsideOrPassTheBounds) {
       EXPECT_FALSE(unpacked.ok);
       EXPECT_FALSE(unpacked.refusal.empty());
       EXPECT_NE(unpacked.refusal.find(c.reason), std::string::npos) << unpacked.refusal;
+      // The hidden folder the update is unpacked in means nothing to the user.
+      EXPECT_EQ(unpacked.refusal.find(folder_.path().filename().string()), std::string::npos)
+          << unpacked.refusal;
       EXPECT_LE(bytesUnder(into()), c.bounds.bytes);
       EXPECT_FALSE(fs::exists(folder_.path() / "outside.txt"));
       EXPECT_FALSE(fs::exists(into() / "dir/file"));
