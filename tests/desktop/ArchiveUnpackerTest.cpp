@@ -28,6 +28,18 @@ class ArchiveUnpackerTest : public ::testing::Test {
                          into(), bounds);
   }
 
+  // Unpacks the archive of the entries into an empty folder, which must then hold what
+  // writeEntries makes of them.
+  void expectUnpacksAsWritten(const std::vector<ArchiveEntry>& entries, bool tarGz) {
+    fs::remove_all(into());
+    fs::create_directories(into());
+    const Unpacked unpacked = unpack(testing::makeArchive(entries, tarGz));
+    ASSERT_TRUE(unpacked.ok) << unpacked.refusal;
+    testing::TemporaryFolder expected;
+    testing::writeEntries(entries, expected.path());
+    EXPECT_EQ(testing::folderContents(into()), testing::folderContents(expected.path()));
+  }
+
   testing::TemporaryFolder folder_;
 };
 
@@ -36,13 +48,7 @@ TEST_F(ArchiveUnpackerTest, UnpacksZipAndTarArchivesWithTheirLinksAndModes) {
   entries.push_back({"Velmora.app/Contents/Current", "", Kind::symlink, "MacOS", 0777});
   for (const bool tarGz : {false, true}) {
     SCOPED_TRACE(tarGz ? "tar.gz" : "zip");
-    fs::remove_all(into());
-    fs::create_directories(into());
-    const Unpacked unpacked = unpack(testing::makeArchive(entries, tarGz));
-    ASSERT_TRUE(unpacked.ok) << unpacked.refusal;
-    testing::TemporaryFolder expected;
-    testing::writeEntries(entries, expected.path());
-    EXPECT_EQ(testing::folderContents(into()), testing::folderContents(expected.path()));
+    expectUnpacksAsWritten(entries, tarGz);
     EXPECT_NE(fs::status(into() / "Velmora.app/Contents/MacOS/velmora").permissions() &
                   fs::perms::owner_exec,
               fs::perms::none);
@@ -380,13 +386,7 @@ TEST_F(ArchiveUnpackerTest, TakesAnEntryOfTheTopFolderItselfAsTheFolderItUnpacks
   entries.insert(entries.begin(), {"./", "", Kind::folder, "", 0700});
   for (const bool tarGz : {true, false}) {
     SCOPED_TRACE(tarGz ? "tar.gz" : "zip");
-    fs::remove_all(into());
-    fs::create_directories(into());
-    const Unpacked unpacked = unpack(testing::makeArchive(entries, tarGz));
-    ASSERT_TRUE(unpacked.ok) << unpacked.refusal;
-    testing::TemporaryFolder expected;
-    testing::writeEntries(entries, expected.path());
-    EXPECT_EQ(testing::folderContents(into()), testing::folderContents(expected.path()));
+    expectUnpacksAsWritten(entries, tarGz);
   }
 }
 
