@@ -134,8 +134,8 @@ void checkBytes(const fs::path& into, std::uint64_t bound) {
 }  // namespace
 
 // Each input is unpacked into a fresh folder inside a sandbox folder; nothing may appear beside
-// that folder, no more bytes than the bound within it, and no link of an archive that was taken
-// may lead out, whatever the archive says.
+// that folder, no more bytes than the bound within it, no link of an archive that was taken may
+// lead out, and no refusal may name the folder, whatever the archive says.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string sandbox = (fs::temp_directory_path() / "velmora-fuzz-XXXXXX").string();
   if (::mkdtemp(sandbox.data()) == nullptr) {
@@ -153,6 +153,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         {reinterpret_cast<const std::uint8_t*>(archive.data()), archive.size()}, into, bounds);
   } else {
     unpacked = velmora::desktop::unpackArchive({data, size}, into, bounds);
+  }
+  if (unpacked.refusal.find(fs::path(sandbox).filename().string()) != std::string::npos) {
+    std::abort();  // a refusal names the folder, which tells the user nothing
   }
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(sandbox, error)) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "desktop/LibArchive.h"
+#include "desktop/ThreadUtf8Locale.h"
 
 namespace velmora::desktop {
 namespace {
@@ -23,7 +24,8 @@ struct WriterDeleter {
   void operator()(archive* writer) const { lib->archive_write_free(writer); }
 };
 
-// The entry's path inside the folder, when it is a plain relative path without "..".
+// The entry's path inside the folder, when it is a plain relative path without ".."; empty for
+// the folder itself (".", "./").
 std::optional<fs::path> inside(const char* name) {
   if (name == nullptr || *name == '\0' || *name == '/') {
     return std::nullopt;
@@ -36,9 +38,6 @@ std::optional<fs::path> inside(const char* name) {
     if (part != "." && !part.empty()) {
       path /= part;
     }
-  }
-  if (path.empty()) {
-    return std::nullopt;
   }
   return path;
 }
@@ -88,12 +87,12 @@ std::optional<std::string> place(const LibArchive& lib, archive_entry* entry,
                                  const fs::path& folder) {
   const char* name = lib.archive_entry_pathname(entry);
   const auto path = inside(name);
-  if (!path) {
+  if (!path || path->empty()) {
     return std::string("The update holds an entry outside its folder: ") + (name ? name : "") + ".";
   }
   if (const char* linked = lib.archive_entry_hardlink(entry)) {
     const auto target = inside(linked);
-    if (!target || !reachedDirectly(folder, *target)) {
+    if (!target || target->empty() || !reachedDirectly(folder, *target)) {
       return outsideLink(*path);
     }
     lib.archive_entry_set_hardlink(entry, (folder / *target).c_str());
@@ -129,6 +128,15 @@ std::string tooLarge(const UnpackBounds& bounds) {
 
 const std::string damaged = "The update's archive is damaged.";
 
+// Why the disk took no more of the update. Not libarchive's own words: they name the hidden
+// folder the update is unpacked in, which tells the user nothing.
+std::string notWritten(const LibArchive& lib, archive* writer) {
+  const int error = lib.archive_errno(writer);
+  return error > 0 ? "The update could not be written to disk (" +
+                         std::generic_category().message(error) + ")."
+                   : "The update could not be written to disk.";
+}
+
 // Copies the entry's data to disk. Data beyond the size its header states, which the bound has
 // counted, is damage, not a failure of the disk.
 std::optional<std::string> writeData(const LibArchive& lib, archive* reader, archive* writer,
@@ -142,7 +150,7 @@ std::optional<std::string> writeData(const LibArchive& lib, archive* reader, arc
       return damaged;
     }
     if (lib.archive_write_data_block(writer, block, size, offset) != ARCHIVE_OK) {
-      return "The update could not be written to disk.";
+      return notWritten(lib, writer);
     }
   }
   if (status != ARCHIVE_EOF) {
@@ -162,15 +170,32 @@ class NamedPaths {
       return false;
     }
     entries_.insert(path);
+    if (!folder) {
+      nonFolders_.insert(path);
+    }
     for (fs::path parent = path.parent_path(); !parent.empty() && folders_.insert(parent).second;
          parent = parent.parent_path()) {
     }
     return true;
   }
 
+  // The file or link named before on the way to `path`, if any: nothing can be made under it.
+  std::optional<fs::path> nonFolderAbove(const fs::path& path) const {
+    for (fs::path parent = path.parent_path(); !parent.empty(); parent = parent.parent_path()) {
+      if (nonFolders_.contains(parent)) {
+        return parent;
+      }
+    }
+    return std::nullopt;
+  }
+
+  // Whether an earlier entry made `path` as a file or link, which a hard link may then name.
+  bool holdsNonFolder(const fs::path& path) const { return nonFolders_.contains(path); }
+
  private:
   std::set<fs::path> entries_;
   std::set<fs::path> folders_;
+  std::set<fs::path> nonFolders_;
 };
 
 // What the archive has unpacked so far.
@@ -181,6 +206,33 @@ struct Progress {
   NamedPaths named;
 };
 
+bool isFolder(const LibArchive& lib, archive_entry* entry) {
+  return lib.archive_entry_hardlink(entry) == nullptr &&
+         lib.archive_entry_filetype(entry) == AE_IFDIR;
+}
+
+// Why the entry may not be made where the entries before it have left things: on a path named
+// before, beneath a file or link (libarchive would fail with words that name the hidden folder),
+// or as a hard link to anything but a file or link made before it.
+std::optional<std::string> clashWithEarlier(const LibArchive& lib, archive_entry* entry,
+                                            const fs::path& path,
+                                            const std::optional<fs::path>& hardLinked,
+                                            const fs::path& root, NamedPaths& named) {
+  if (const auto above = named.nonFolderAbove(path)) {
+    std::error_code error;
+    const bool link = fs::is_symlink(fs::symlink_status(root / *above, error));
+    return "The update holds an entry beneath a " + std::string(link ? "link" : "file") + ": " +
+           path.string() + ".";
+  }
+  if (hardLinked && !named.holdsNonFolder(*hardLinked)) {
+    return "The update holds a hard link to no earlier file: " + path.string() + ".";
+  }
+  if (!named.take(path, isFolder(lib, entry))) {
+    return "The update holds a path more than once: " + path.string() + ".";
+  }
+  return std::nullopt;
+}
+
 // Checks and makes one entry under the folder; the reason when the archive is refused.
 std::optional<std::string> unpackEntry(const LibArchive& lib, archive* reader, archive* writer,
                                        archive_entry* entry, const fs::path& root,
@@ -189,13 +241,16 @@ std::optional<std::string> unpackEntry(const LibArchive& lib, archive* reader, a
     return "The update holds more than " + std::to_string(bounds.entries) + " entries.";
   }
   const auto path = inside(lib.archive_entry_pathname(entry));
+  if (path && path->empty() && isFolder(lib, entry)) {
+    return std::nullopt;  // the folder it unpacks into, as `tar -C folder .` begins
+  }
+  const char* linked = lib.archive_entry_hardlink(entry);
+  const auto hardLinked = linked != nullptr ? inside(linked) : std::nullopt;
   if (auto why = place(lib, entry, root)) {
     return why;
   }
-  const bool folder =
-      lib.archive_entry_hardlink(entry) == nullptr && lib.archive_entry_filetype(entry) == AE_IFDIR;
-  if (!progress.named.take(*path, folder)) {
-    return "The update holds a path more than once: " + path->string() + ".";
+  if (auto why = clashWithEarlier(lib, entry, *path, hardLinked, root, progress.named)) {
+    return why;
   }
   // The size as stated, not the bytes the archive holds: a file with holes takes its whole size
   // once copied by anything that does not keep them.
@@ -207,8 +262,7 @@ std::optional<std::string> unpackEntry(const LibArchive& lib, archive* reader, a
     progress.bytesLeft -= size;
   }
   if (lib.archive_write_header(writer, entry) != ARCHIVE_OK) {
-    const char* why = lib.archive_error_string(writer);
-    return std::string("The update could not be unpacked: ") + (why ? why : "") + ".";
+    return notWritten(lib, writer);
   }
   if (size > 0) {
     if (auto why = writeData(lib, reader, writer, size)) {
@@ -216,7 +270,7 @@ std::optional<std::string> unpackEntry(const LibArchive& lib, archive* reader, a
     }
   }
   if (lib.archive_write_finish_entry(writer) != ARCHIVE_OK) {
-    return "The update could not be written to disk.";
+    return notWritten(lib, writer);
   }
   std::error_code error;
   if (fs::is_symlink(fs::symlink_status(root / *path, error))) {
@@ -238,6 +292,10 @@ Unpacked unpackArchive(std::span<const std::uint8_t> bytes, const fs::path& fold
     return refused("The update could not be unpacked: " + unloaded + ".");
   }
   const LibArchive& lib = *loaded;
+  // libarchive gives names in the thread's locale, which is the process's "C" unless told: names
+  // beyond ASCII that the archive marks as UTF-8 could not be given, and came with a warning.
+  // Set first, so that it holds until the reader and writer are gone.
+  const ThreadUtf8Locale utf8;
   std::unique_ptr<archive, ReaderDeleter> reader(lib.archive_read_new(), {&lib});
   std::unique_ptr<archive, WriterDeleter> writer(lib.archive_write_disk_new(), {&lib});
   if (!reader || !writer) {
@@ -276,7 +334,7 @@ Unpacked unpackArchive(std::span<const std::uint8_t> bytes, const fs::path& fold
     }
   }
   if (lib.archive_write_close(writer.get()) != ARCHIVE_OK) {
-    return refused("The update could not be written to disk.");
+    return refused(notWritten(lib, writer.get()));
   }
   if (progress.entries == 0) {
     return refused("The update's archive is empty.");

@@ -27,7 +27,7 @@ namespace velmora::desktop {
   call(archive_write_finish_entry)          \
   call(archive_write_close)                 \
   call(archive_write_free)                  \
-  call(archive_error_string)                \
+  call(archive_errno)                       \
   call(archive_entry_pathname)              \
   call(archive_entry_set_pathname)          \
   call(archive_entry_hardlink)              \

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,18 @@ class ArchiveUnpackerTest : public ::testing::Test {
                          into(), bounds);
   }
 
+  // Unpacks the archive of the entries into an empty folder, which must then hold what
+  // writeEntries makes of them.
+  void expectUnpacksAsWritten(const std::vector<ArchiveEntry>& entries, bool tarGz) {
+    fs::remove_all(into());
+    fs::create_directories(into());
+    const Unpacked unpacked = unpack(testing::makeArchive(entries, tarGz));
+    ASSERT_TRUE(unpacked.ok) << unpacked.refusal;
+    testing::TemporaryFolder expected;
+    testing::writeEntries(entries, expected.path());
+    EXPECT_EQ(testing::folderContents(into()), testing::folderContents(expected.path()));
+  }
+
   testing::TemporaryFolder folder_;
 };
 
@@ -34,13 +48,7 @@ TEST_F(ArchiveUnpackerTest, UnpacksZipAndTarArchivesWithTheirLinksAndModes) {
   entries.push_back({"Velmora.app/Contents/Current", "", Kind::symlink, "MacOS", 0777});
   for (const bool tarGz : {false, true}) {
     SCOPED_TRACE(tarGz ? "tar.gz" : "zip");
-    fs::remove_all(into());
-    fs::create_directories(into());
-    const Unpacked unpacked = unpack(testing::makeArchive(entries, tarGz));
-    ASSERT_TRUE(unpacked.ok) << unpacked.refusal;
-    testing::TemporaryFolder expected;
-    testing::writeEntries(entries, expected.path());
-    EXPECT_EQ(testing::folderContents(into()), testing::folderContents(expected.path()));
+    expectUnpacksAsWritten(entries, tarGz);
     EXPECT_NE(fs::status(into() / "Velmora.app/Contents/MacOS/velmora").permissions() &
                   fs::perms::owner_exec,
               fs::perms::none);
@@ -95,7 +103,7 @@ TEST_F(ArchiveUnpackerTest, RefusesEntriesThatReachOutsideOrPassTheBounds) {
   enum class Formats { tarAndZip, tarOnly };  // a zip holds no hard link, device or hole
   struct Case {
     const char* name;
-    const char* reason;  // a part of the refusal
+    std::string reason;  // a part of the refusal
     std::vector<ArchiveEntry> entries;
     UnpackBounds bounds = {};
     Formats formats = Formats::tarAndZip;
@@ -123,7 +131,7 @@ TEST_F(ArchiveUnpackerTest, RefusesEntriesThatReachOutsideOrPassTheBounds) {
        {},
        tarOnly},
       {"write through a link",
-       "through",
+       "The update holds an entry beneath a link: link/file.",
        {{"dir/", "", Kind::folder, "", 0755},
         {"link", "", Kind::symlink, "dir", 0777},
         {"link/file", "x", Kind::file, "", 0644}}},
@@ -205,9 +213,29 @@ TEST_F(ArchiveUnpackerTest, RefusesEntriesThatReachOutsideOrPassTheBounds) {
        {{"Velmora.app/l", "", Kind::symlink, ".", 0777},
         {"Velmora.app/l/", "", Kind::folder, "", 0755}}},
       {"a file, then a file under its name",
-       "could not be unpacked",
+       "The update holds an entry beneath a file: Velmora.app/f/g.",
        {{"Velmora.app/f", "x", Kind::file, "", 0644},
         {"Velmora.app/f/g", "y", Kind::file, "", 0644}}},
+      {"a file, then a folder deeper under its name",
+       "The update holds an entry beneath a file: Velmora.app/f/g/h.",
+       {{"Velmora.app/f", "x", Kind::file, "", 0644},
+        {"Velmora.app/f/g/h/", "", Kind::folder, "", 0755}}},
+      {"a hard link to no file named before it",
+       "The update holds a hard link to no earlier file: Velmora.app/hard.",
+       {{"Velmora.app/hard", "", Kind::hardlink, "Velmora.app/later"},
+        {"Velmora.app/later", "x", Kind::file, "", 0644}},
+       {},
+       tarOnly},
+      {"a hard link to a folder",
+       "The update holds a hard link to no earlier file: Velmora.app/hard.",
+       {{"Velmora.app/d/", "", Kind::folder, "", 0755},
+        {"Velmora.app/hard", "", Kind::hardlink, "Velmora.app/d"}},
+       {},
+       tarOnly},
+      {"a name longer than the disk takes",
+       "The update could not be written to disk (File name too long).",
+       {{"Velmora.app/" + std::string(300, 'n'), "x", Kind::file, "", 0644}}},
+      {"a file in place of the top folder", "outside", {{".", "x", Kind::file, "", 0644}}},
       {"a file, then a hard link of its name",
        "more than once: a",
        {{"a", "x", Kind::file, "", 0644},
@@ -228,6 +256,9 @@ TEST_F(ArchiveUnpackerTest, RefusesEntriesThatReachOutsideOrPassTheBounds) {
       EXPECT_FALSE(unpacked.ok);
       EXPECT_FALSE(unpacked.refusal.empty());
       EXPECT_NE(unpacked.refusal.find(c.reason), std::string::npos) << unpacked.refusal;
+      // The hidden folder the update is unpacked in means nothing to the user.
+      EXPECT_EQ(unpacked.refusal.find(folder_.path().filename().string()), std::string::npos)
+          << unpacked.refusal;
       EXPECT_LE(bytesUnder(into()), c.bounds.bytes);
       EXPECT_FALSE(fs::exists(folder_.path() / "outside.txt"));
       EXPECT_FALSE(fs::exists(into() / "dir/file"));
@@ -250,6 +281,112 @@ TEST_F(ArchiveUnpackerTest, UnpacksAFolderGivenAfterWhatItHolds) {
     EXPECT_EQ(testing::folderContents(into()),
               "Velmora.app/: \nVelmora.app/Contents/: \n"
               "Velmora.app/Contents/Info.plist: x\n");
+  }
+}
+
+// The names of the folder's entries, as the bytes the file system holds.
+std::set<std::string> namesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+std::uint32_t littleEndianAt(const std::string& bytes, std::size_t at, int size) {
+  std::uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i) {
+    value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+  }
+  return value;
+}
+
+// The zip with the flag that marks its names as UTF-8 taken off every entry, in the central
+// directory and in the local headers, the names' bytes left as they are: a zip from a maker that
+// writes UTF-8 names without saying so.
+std::string withoutUtf8Flags(std::string zip) {
+  constexpr char utf8Flag = 0x08;  // bit 11 of the flags, in their second byte
+  const std::size_t end = zip.rfind("PK\x05\x06");
+  const std::uint32_t count = littleEndianAt(zip, end + 10, 2);
+  std::size_t central = littleEndianAt(zip, end + 16, 4);
+  int marked = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    marked += (zip[central + 9] & utf8Flag) != 0;
+    zip[central + 9] = static_cast<char>(zip[central + 9] & ~utf8Flag);
+    const std::size_t local = littleEndianAt(zip, central + 42, 4);
+    zip[local + 7] = static_cast<char>(zip[local + 7] & ~utf8Flag);
+    central += 46 + littleEndianAt(zip, central + 28, 2) + littleEndianAt(zip, central + 30, 2) +
+               littleEndianAt(zip, central + 32, 2);
+  }
+  EXPECT_GT(marked, 0) << "no name was marked as UTF-8";
+  return zip;
+}
+
+TEST_F(ArchiveUnpackerTest, UnpacksNamesBeyondAsciiAsTheBytesTheArchiveHolds) {
+  enum class Form { paxTarGz, gnuTarGz, zipMarkedUtf8, zipUnmarked };
+  struct Format {
+    const char* name;
+    Form form;
+    // libarchive composes (NFC) a name it reads as UTF-8 text, where the archive says it is.
+    bool composesUtf8;
+  };
+  const std::vector<Format> formats{{"pax tar.gz", Form::paxTarGz, true},
+                                    {"GNU tar.gz", Form::gnuTarGz, false},
+                                    {"zip marked UTF-8", Form::zipMarkedUtf8, true},
+                                    {"zip unmarked", Form::zipUnmarked, false}};
+  struct Name {
+    const char* what;
+    std::string bytes;
+    std::string composed;
+  };
+  const std::vector<Name> names{
+      {"Latin", "caf\xc3\xa9.txt", "caf\xc3\xa9.txt"},
+      {"Japanese", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e.txt",
+       "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e.txt"},
+      {"decomposed", "cafe\xcc\x81.txt", "caf\xc3\xa9.txt"},
+  };
+  const std::string resources = "Velmora.app/Contents/Resources/";
+  for (const Format& format : formats) {
+    for (const Name& name : names) {
+      SCOPED_TRACE(std::string(name.what) + " name in a " + format.name);
+      auto entries = testing::bundleEntries("com.velmora.Velmora", "120", "1.2");
+      entries.push_back({resources + name.bytes, "text", Kind::file, "", 0644});
+      entries.push_back({resources + "link-" + name.bytes, "", Kind::symlink, name.bytes, 0777});
+      const bool tar = format.form == Form::paxTarGz || format.form == Form::gnuTarGz;
+      if (tar) {
+        entries.push_back(
+            {resources + "hard-" + name.bytes, "", Kind::hardlink, resources + name.bytes, 0644});
+      }
+      const std::string archive = testing::makeArchive(
+          entries, format.form == Form::paxTarGz   ? testing::ArchiveFormat::paxTarGz
+                   : format.form == Form::gnuTarGz ? testing::ArchiveFormat::gnuTarGz
+                                                   : testing::ArchiveFormat::zip);
+      fs::remove_all(into());
+      fs::create_directories(into());
+      const Unpacked unpacked =
+          unpack(format.form == Form::zipUnmarked ? withoutUtf8Flags(archive) : archive);
+      EXPECT_TRUE(unpacked.ok) << unpacked.refusal;
+      if (!unpacked.ok) {
+        continue;
+      }
+      const std::string landed = format.composesUtf8 ? name.composed : name.bytes;
+      std::set<std::string> expected{"readme.txt", landed, "link-" + landed};
+      if (tar) {
+        expected.insert("hard-" + landed);
+      }
+      EXPECT_EQ(namesIn(into() / resources), expected);
+      EXPECT_EQ(fs::read_symlink(into() / resources / ("link-" + landed)), fs::path(landed));
+    }
+  }
+}
+
+TEST_F(ArchiveUnpackerTest, TakesAnEntryOfTheTopFolderItselfAsTheFolderItUnpacksInto) {
+  // As `tar -C folder -czf update.tgz .` writes it: the top first, everything under "./".
+  auto entries = testing::bundleEntries("com.velmora.Velmora", "120", "1.2", "./Velmora.app");
+  entries.insert(entries.begin(), {"./", "", Kind::folder, "", 0700});
+  for (const bool tarGz : {true, false}) {
+    SCOPED_TRACE(tarGz ? "tar.gz" : "zip");
+    expectUnpacksAsWritten(entries, tarGz);
   }
 }
 
@@ -290,6 +427,37 @@ TEST_F(ArchiveUnpackerTest, RefusesAZipThatHoldsMoreThanItsHeadersSayAsDamaged) 
     EXPECT_FALSE(unpacked.ok);
     EXPECT_EQ(unpacked.refusal, "The update's archive is damaged.");
     EXPECT_LE(bytesUnder(into()), 10u);
+  }
+}
+
+TEST_F(ArchiveUnpackerTest, RefusesATruncatedOrCorruptedArchiveAsDamaged) {
+  // Bytes that do not compress, so that the archive cut short ends inside them.
+  std::mt19937 random(7);
+  std::string noise(1 << 16, '\0');
+  for (char& byte : noise) {
+    byte = static_cast<char>(random());
+  }
+  auto entries = testing::bundleEntries("com.velmora.Velmora", "120", "1.2");
+  entries.push_back(
+      {"Velmora.app/Contents/Resources/caf\xc3\xa9.bin", noise, Kind::file, "", 0644});
+  const std::string zip = testing::makeArchive(entries, testing::ArchiveFormat::zip, true);
+  std::string corrupted = zip;
+  corrupted[zip.find(noise) + noise.size() / 2] ^= 1;
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const std::string pax = testing::makeArchive(entries, testing::ArchiveFormat::paxTarGz);
+  const std::string gnu = testing::makeArchive(entries, testing::ArchiveFormat::gnuTarGz);
+  for (const Case& c : std::vector<Case>{{"pax tar.gz cut short", pax.substr(0, pax.size() - 1000)},
+                                         {"GNU tar.gz cut short", gnu.substr(0, gnu.size() - 1000)},
+                                         {"zip with a changed byte", corrupted}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(into());
+    fs::create_directories(into());
+    const Unpacked unpacked = unpack(c.bytes);
+    EXPECT_FALSE(unpacked.ok);
+    EXPECT_EQ(unpacked.refusal, "The update's archive is damaged.");
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <locale.h>
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -74,11 +75,46 @@ std::string SigningKey::sign(const std::string& bytes) const {
   return base64(signature, size);
 }
 
+namespace {
+
+// The calling thread in a UTF-8 locale while it lives: libarchive writes names in the thread's.
+class Utf8Writing {
+ public:
+  Utf8Writing() : utf8_(newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{})) {
+    if (utf8_ == locale_t{}) {
+      throw std::runtime_error("no C.UTF-8 locale");
+    }
+    previous_ = uselocale(utf8_);
+  }
+  ~Utf8Writing() {
+    uselocale(previous_);
+    freelocale(utf8_);
+  }
+  Utf8Writing(const Utf8Writing&) = delete;
+  Utf8Writing& operator=(const Utf8Writing&) = delete;
+
+ private:
+  locale_t utf8_;
+  locale_t previous_;
+};
+
+}  // namespace
+
 std::string makeArchive(const std::vector<ArchiveEntry>& entries, bool tarGz, bool stored) {
+  return makeArchive(entries, tarGz ? ArchiveFormat::paxTarGz : ArchiveFormat::zip, stored);
+}
+
+std::string makeArchive(const std::vector<ArchiveEntry>& entries, ArchiveFormat format,
+                        bool stored) {
+  const Utf8Writing utf8;
   std::unique_ptr<archive, decltype(&archive_write_free)> writer(archive_write_new(),
                                                                  archive_write_free);
-  if (tarGz) {
-    archive_write_set_format_pax_restricted(writer.get());
+  if (format != ArchiveFormat::zip) {
+    if (format == ArchiveFormat::paxTarGz) {
+      archive_write_set_format_pax_restricted(writer.get());
+    } else {
+      archive_write_set_format_gnutar(writer.get());
+    }
     archive_write_add_filter_gzip(writer.get());
   } else {
     archive_write_set_format_zip(writer.get());

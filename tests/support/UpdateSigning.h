@@ -35,8 +35,15 @@ struct ArchiveEntry {
   std::uint64_t hole = 0;  // bytes after a file's contents that a tar archive leaves as a hole
 };
 
-// A zip archive (or, with `tarGz`, a gzip-compressed tar archive) of the entries, in order; with
-// `stored`, a zip archive's files are not compressed (quicker for large files).
+// How an archive made for a test is written. Names are written as the UTF-8 makers in a UTF-8
+// locale write: a pax header's path, a zip entry's name marked as UTF-8, the bytes of a GNU tar.
+enum class ArchiveFormat { zip, paxTarGz, gnuTarGz };
+
+// An archive of the entries, in order; with `stored`, a zip archive's files are not compressed
+// (quicker for large files).
+std::string makeArchive(const std::vector<ArchiveEntry>& entries, ArchiveFormat format,
+                        bool stored = false);
+// A zip archive or, with `tarGz`, a pax tar.gz archive of the entries.
 std::string makeArchive(const std::vector<ArchiveEntry>& entries, bool tarGz = false,
                         bool stored = false);
 
