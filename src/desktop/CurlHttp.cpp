@@ -55,6 +55,9 @@ bool configureSecure(CURL* handle, const std::string& address, std::chrono::mill
                     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
                     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
                     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+                    // A transfer that ends (time-out, stop) while its name is still being looked
+                    // up leaves the look-up's thread behind instead of waiting for it.
+                    curl_easy_setopt(handle, CURLOPT_QUICK_EXIT, 1L) == CURLE_OK &&
                     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS,
                                      std::max(1L, static_cast<long>(timeout.count()))) == CURLE_OK;
   if (configured && certificateAuthorities) {

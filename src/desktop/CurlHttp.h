@@ -20,7 +20,9 @@ namespace velmora::desktop {
 // run loop. Only https is spoken, redirects included (a redirected POST is sent again as a POST
 // with its body, whatever the redirect's status); certificates and host names are always
 // verified against the system's certificate authorities (tests may name a file of their own
-// authorities instead). Destroying the client stops the requests still running.
+// authorities instead). Destroying the client stops the requests still running. A request that
+// ends while its host's name is still being looked up does not wait for the look-up: libcurl's
+// resolver thread is left to finish on its own, or to go with the process.
 // One GET request whose answer's body is wanted.
 struct HttpGet {
   std::string address;                 // an https address
@@ -51,7 +53,7 @@ class CurlHttp final : public Http {
   // simulated, where the network's answers count as coming at once.
   bool waitUntilIdle(std::chrono::nanoseconds limit);
   // Stops the requests under way and every later one: each ends without an answer, on the main
-  // run loop. Returns once none runs.
+  // run loop. Returns once none runs, without waiting for a name look-up under way.
   void stop();
 
  private:

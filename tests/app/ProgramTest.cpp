@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 
 #include "support/LocalHttpsServer.h"
 #include "support/RunningProgram.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TemporaryFolder.h"
 
 namespace velmora {
@@ -158,6 +160,46 @@ TEST(ProgramTest, AServerThatNeverAnswersHoldsTheQuitNoLongerThanItsLimitInSimul
   EXPECT_EQ(eventsReceived(server),
             (std::vector<std::string>{"started", "quit", "quit", "started"}))
       << next.output;
+}
+
+// The program with a name server that knows no name under ".invalid": it says so at the first
+// look-up of one, and holds every later one for far longer than the test.
+Program withNameLookUpsHeld(std::vector<std::string> arguments) {
+  testing::ScopedEnvironment preload("LD_PRELOAD", VELMORA_HELD_NAME_LOOKUP);
+  // A sanitizer's runtime would refuse to come after the preloaded library.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  testing::ScopedEnvironment order(
+      "ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":verify_asan_link_order=0");
+  return Program(std::move(arguments));
+}
+
+// A name server that stops answering: the quit's reports wait on a look-up that never ends. Once
+// Velmora has ended, the process goes without waiting for it; the reports stay queued, and the
+// next launch sends them first.
+TEST(ProgramTest, ANameLookUpThatNeverEndsHoldsNeitherTheEndOfTheRunNorItsReports) {
+  for (const bool realTime : {false, true}) {
+    SCOPED_TRACE(realTime ? "real time" : "simulated time");
+    testing::TemporaryFolder home;
+    std::vector<std::string> held{"--home", home.path().string(), "--service",
+                                  "https://reports.velmora.invalid/api/"};
+    if (realTime) {
+      held.push_back("--real-time");
+    }
+    Program first = withNameLookUpsHeld(held);
+    first.write("quit\nanswer Quit\n");
+    first.closeInput();
+    EXPECT_EQ(first.wait(), 0) << first.output;
+    EXPECT_NE(first.output.find("Velmora ended with status 0"), std::string::npos) << first.output;
+    EXPECT_EQ(first.output.find("started delivered"), std::string::npos) << first.output;
+    EXPECT_EQ(first.output.find("quit delivered"), std::string::npos) << first.output;
+
+    testing::LocalHttpsServer server;
+    Program next(reportingTo(server, home.path()));
+    next.closeInput();
+    EXPECT_EQ(next.wait(), 0) << next.output;
+    EXPECT_EQ(eventsReceived(server), (std::vector<std::string>{"started", "quit", "started"}))
+        << next.output;
+  }
 }
 
 TEST(ProgramTest, TheFirstQuitAsksWhyAndSendsTheAnswerWithTheLastReports) {
