@@ -327,7 +327,7 @@ std::optional<PropertyValue> PlistCodec::read(std::string_view bytes) {
   }
   bytes = *text;
   if (bytes.size() > std::numeric_limits<std::uint32_t>::max() ||
-      !PlistCheck::acceptable(bytes, PlistCheck::maximumValues)) {
+      !PlistCheck::acceptable(bytes, PlistCheck::smallList)) {
     return std::nullopt;
   }
   plist_t root = nullptr;
@@ -350,6 +350,10 @@ std::optional<std::string> PlistCodec::binary(const PropertyDictionary& dictiona
   std::string result(bytes, size);
   plist_to_bin_free(bytes);
   return result;
+}
+
+bool PlistCodec::readsBack(std::string_view binary) {
+  return PlistCheck::acceptable(binary, PlistCheck::smallList);
 }
 
 PropertyValue PlistCodec::normalized(PropertyValue value) {

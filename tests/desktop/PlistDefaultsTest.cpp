@@ -614,30 +614,61 @@ std::string xmlArrayOfTruths(std::uint32_t count) {
   return xmlWith("<array>" + truths + "</array>");
 }
 
+constexpr std::uint32_t fourMebibytes = 4 << 20;
+
+// {"k": [text]} and {"k": [data]} in the XML form: the data is `bytes` zero bytes in base64, in
+// lines of 76 characters.
+std::string xmlArrayOfText(std::uint32_t characters) {
+  return xmlWith("<array><string>" + std::string(characters, 'x') + "</string></array>");
+}
+
+std::string xmlArrayOfZeroData(std::uint32_t bytes) {
+  std::string base64;
+  for (std::uint32_t group = 0; group < (bytes + 2) / 3; ++group) {
+    base64 += group + 1 == (bytes + 2) / 3 && bytes % 3 != 0 ? (bytes % 3 == 1 ? "AA==" : "AAA=")
+                                                             : "AAAA";
+    base64 += group % 19 == 18 ? "\n" : "";
+  }
+  return xmlWith("<array><data>" + base64 + "</data></array>");
+}
+
 // A settings file holds at most 50,000 values, counted as its tree would be built: every array
 // and dictionary, the top one included, and every member at every place that names it (keys are
-// not counted). A file past the bound is set aside as a damaged one is.
+// not counted); and at most 4 MiB of text and data, keys included, counted the same way. A file
+// past either bound is set aside as a damaged one is.
 struct ValueBoundCase {
   const char* name;
   friend void PrintTo(const ValueBoundCase& shown, std::ostream* out) { *out << shown.name; }
-  std::string contents;
+  std::function<std::string()> contents;  // made when the test runs: some are megabytes
   bool read;
 };
 
 const ValueBoundCase valueBoundCases[] = {
-    {"TextNamedAtTheBound", testing::textNamedOver(49'998, 1), true},
-    {"TextNamedPastTheBound", testing::textNamedOver(49'999, 1), false},
-    {"ArrayNamedTwiceAtTheBound", testing::arrayNamedOver(2, 24'998), true},
-    {"ArrayNamedTwicePastTheBound", testing::arrayNamedOver(2, 24'999), false},
-    {"XmlAtTheBound", xmlArrayOfTruths(49'998), true},
-    {"XmlPastTheBound", xmlArrayOfTruths(49'999), false},
+    {"TextNamedAtTheBound", [] { return testing::textNamedOver(49'998, 1); }, true},
+    {"TextNamedPastTheBound", [] { return testing::textNamedOver(49'999, 1); }, false},
+    {"ArrayNamedTwiceAtTheBound", [] { return testing::arrayNamedOver(2, 24'998); }, true},
+    {"ArrayNamedTwicePastTheBound", [] { return testing::arrayNamedOver(2, 24'999); }, false},
+    {"XmlAtTheBound", [] { return xmlArrayOfTruths(49'998); }, true},
+    {"XmlPastTheBound", [] { return xmlArrayOfTruths(49'999); }, false},
+    // The key "k" counts its byte.
+    {"DataAtTheByteBound", [] { return testing::dataNamedOver(1, fourMebibytes - 1); }, true},
+    {"DataPastTheByteBound", [] { return testing::dataNamedOver(1, fourMebibytes); }, false},
+    // About 1 MB whose tree holds 60 MiB of data.
+    {"DataNamedSixtyTimes", [] { return testing::dataNamedOver(60, 1 << 20); }, false},
+    {"TextNamedWithinTheByteBound", [] { return testing::textNamedOver(1'023, 4'100); }, true},
+    {"TextNamedPastTheByteBound", [] { return testing::textNamedOver(1'024, 4'096); }, false},
+    {"XmlTextAtTheByteBound", [] { return xmlArrayOfText(fourMebibytes - 1); }, true},
+    {"XmlTextPastTheByteBound", [] { return xmlArrayOfText(fourMebibytes); }, false},
+    // Data counts the bytes its base64 stands for.
+    {"XmlDataAtTheByteBound", [] { return xmlArrayOfZeroData(fourMebibytes - 1); }, true},
+    {"XmlDataPastTheByteBound", [] { return xmlArrayOfZeroData(fourMebibytes); }, false},
 };
 
 class PlistDefaultsValueBound : public PlistDefaultsTest,
                                 public ::testing::WithParamInterface<ValueBoundCase> {};
 
 TEST_P(PlistDefaultsValueBound, ReadsUpToItAndSetsAsideWhatPassesIt) {
-  std::ofstream(file(), std::ios::binary) << GetParam().contents;
+  std::ofstream(file(), std::ios::binary) << GetParam().contents();
   ::testing::internal::CaptureStderr();
   const auto values = reopened().array("k");
   const std::string said = ::testing::internal::GetCapturedStderr();
