@@ -25,7 +25,7 @@ namespace velmora::desktop {
 class PlistCodec {
  public:
   static std::optional<PropertyValue> read(std::string_view bytes);
-  static std::optional<std::string> binary(const PropertyDictionary& dictionary);
+  static std::string binary(const PropertyDictionary& dictionary);
   // Whether read() takes what binary() made, as to its bounds.
   static bool readsBack(std::string_view binary);
 

@@ -385,11 +385,8 @@ void PlistDefaults::writeChanges() {
       next.erase(key);
     }
   }
-  auto bytes = PlistCodec::binary(next);
-  if (!bytes) {
-    return;
-  }
-  if (auto whyNot = replaceFile(*bytes)) {
+  const std::string bytes = PlistCodec::binary(next);
+  if (auto whyNot = replaceFile(bytes)) {
     sayOnce(Problem::cannotWrite,
             "cannot write the settings file " + file_.string() + " (" +
                 (folderError ? folderError.message() : *whyNot) +

@@ -74,6 +74,29 @@ const Kept keptValues[] = {
     {"Dictionary",
      {PropertyDictionary{{"2024-03-09", {true}},
                          {"nested", {PropertyDictionary{{"x", {PropertyData{7}}}}}}}}},
+    // Lengths and numbers past each width the binary form gives them.
+    {"LongTexts",
+     {PropertyArray{{std::string(15, 'a')},
+                    {std::string(70'000, 'b')},
+                    {std::string("Größe")},
+                    {std::string("emoji \xF0\x9F\x98\x80 and more than fifteen")}}}},
+    {"LongData", {PropertyData(300, 0xA5)}},
+    {"IntegersOfEachWidth",
+     {PropertyArray{{std::int64_t{255}},
+                    {std::int64_t{256}},
+                    {std::int64_t{65'535}},
+                    {std::int64_t{65'536}},
+                    {std::int64_t{4'294'967'295}},
+                    {std::int64_t{4'294'967'296}},
+                    {std::int64_t{-1}}}}},
+    {"ArrayNamingMoreThan255Objects", {PropertyArray(300, PropertyValue{std::int64_t{7}})}},
+    {"DictionaryOfSixteenKeys", {[] {
+       PropertyDictionary keys;
+       for (int i = 0; i < 16; ++i) {
+         keys.emplace("key " + std::to_string(i), PropertyValue{std::int64_t{i}});
+       }
+       return keys;
+     }()}},
 };
 
 class PlistDefaultsKeeps : public PlistDefaultsTest, public ::testing::WithParamInterface<Kept> {};
