@@ -39,11 +39,12 @@ void readSettings(benchmark::State& state, PropertyDictionary (*shape)(std::int6
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK_CAPTURE(readSettings, array, settingsOf)
-    ->Arg(1'000)
-    ->Arg(10'000)
-    ->Arg(50'000)
-    ->Unit(benchmark::kMillisecond);
+// Up to the most values a settings file may hold.
+void arraySizes(benchmark::internal::Benchmark* bench) {
+  bench->Arg(1'000)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK_CAPTURE(readSettings, array, settingsOf)->Apply(arraySizes);
 BENCHMARK_CAPTURE(readSettings, keys, keysOf)->Arg(20'000)->Unit(benchmark::kMillisecond);
 
 void writeSettings(benchmark::State& state, PropertyDictionary (*shape)(std::int64_t)) {
@@ -53,11 +54,7 @@ void writeSettings(benchmark::State& state, PropertyDictionary (*shape)(std::int
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK_CAPTURE(writeSettings, array, settingsOf)
-    ->Arg(1'000)
-    ->Arg(10'000)
-    ->Arg(50'000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(writeSettings, array, settingsOf)->Apply(arraySizes);
 BENCHMARK_CAPTURE(writeSettings, keys, keysOf)->Arg(20'000)->Unit(benchmark::kMillisecond);
 
 // The store over a launch and a quit, as the program uses it: it reads the file, and writes the

@@ -201,8 +201,7 @@ void PlistDefaults::refresh() const {
   Reading reading = readFile();
   switch (reading.outcome) {
     case Outcome::read:
-      stored_ = std::move(reading.values);
-      storedFile_ = StoredFile{*reading.version, std::move(reading.open)};
+      keep(reading);
       break;
     case Outcome::absent:
       stored_.clear();
@@ -220,6 +219,11 @@ void PlistDefaults::refresh() const {
       break;
     }
   }
+}
+
+void PlistDefaults::keep(Reading& reading) const {
+  stored_ = std::move(reading.values);
+  storedFile_ = StoredFile{*reading.version, std::move(reading.open)};
 }
 
 // Whether the file is still the one the store last read or wrote.
@@ -380,8 +384,7 @@ bool PlistDefaults::readForWriting() {
   Reading reading = readFile();
   switch (reading.outcome) {
     case Outcome::read:
-      stored_ = std::move(reading.values);
-      storedFile_ = StoredFile{*reading.version, std::move(reading.open)};
+      keep(reading);
       break;
     case Outcome::absent:
       if (storedFile_) {

@@ -295,6 +295,10 @@ void writeKept(const fs::path& file) {
   PlistDefaults(file.parent_path(), "com.velmora.test").set("kept", {std::string("before")});
 }
 
+constexpr const char* damagedSaid =
+    "^velmora: the settings file [^\n]*/com\\.velmora\\.test\\.plist is damaged; it was set aside "
+    "as [^\n]*/com\\.velmora\\.test\\.plist\\.unreadable, [^\n]*\n$";
+
 void writeDamaged(const fs::path& file) {
   std::ofstream(file, std::ios::binary) << "not a property list";
 }
@@ -321,9 +325,7 @@ const Trouble troubles[] = {
        EXPECT_EQ(defaults.boolean("controlKeysAsOnWindows"), true);
        EXPECT_EQ(defaults.string("kept"), "before");
      }},
-    {"DamagedFile", writeDamaged, false, setSome,
-     "^velmora: the settings file [^\n]*/com\\.velmora\\.test\\.plist is damaged; it was set aside "
-     "as [^\n]*/com\\.velmora\\.test\\.plist\\.unreadable, [^\n]*\n$",
+    {"DamagedFile", writeDamaged, false, setSome, damagedSaid,
      [](const fs::path& file) {
        EXPECT_EQ(contentsOf(file.string() + ".unreadable"), "not a property list");
        EXPECT_EQ(PlistDefaults(file.parent_path(), "com.velmora.test").string("letterSize"),
@@ -336,8 +338,7 @@ const Trouble troubles[] = {
        writeDamaged(folder / "com.velmora.test.plist");
        defaults.set("controlKeysAsOnWindows", {true});
      },
-     "^velmora: the settings file [^\n]*/com\\.velmora\\.test\\.plist is damaged; it was set aside "
-     "as [^\n]*/com\\.velmora\\.test\\.plist\\.unreadable, [^\n]*\n$",
+     damagedSaid,
      [](const fs::path& file) {
        EXPECT_EQ(contentsOf(file.string() + ".unreadable-2"), "not a property list");
        EXPECT_EQ(PlistDefaults(file.parent_path(), "com.velmora.test").string("letterSize"),
