@@ -155,8 +155,12 @@ std::uint64_t numberIn(std::string_view bytes) {
 // object follows those it names, so that the list is written in one pass, the top one last.
 class BinaryWriter {
  public:
-  explicit BinaryWriter(const PropertyDictionary& top)
-      : referenceSize_(widthOf(objectsAtMost(top))) {}
+  explicit BinaryWriter(const PropertyDictionary& top) {
+    const std::uint64_t objects = objectsAtMost(top);
+    referenceSize_ = widthOf(objects);
+    offsets_.reserve(objects);
+    texts_.reserve(objects);
+  }
 
   std::string write(const PropertyDictionary& top) {
     const std::uint64_t topIndex = add(top);
@@ -307,7 +311,7 @@ class BinaryWriter {
     return std::visit(Adder{*this}, value.value);
   }
 
-  int referenceSize_;
+  int referenceSize_ = 1;
   std::string list_ = "bplist00";
   std::vector<std::uint64_t> offsets_;
   std::unordered_map<std::string_view, std::uint64_t> texts_;
