@@ -1,12 +1,17 @@
 // Reading and writing a settings file of a given number of values, up to the most a settings file
-// may hold: one array of distinct short texts under one key, as the store reads the file at launch
-// and writes it for a change.
+// may hold: one array of distinct short texts under one key, or as many keys of one short text
+// each, as the store reads the file at launch and writes it for a change; and the store itself
+// over a launch and a quit on a file of many keys.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "desktop/PlistCodec.h"
+#include "desktop/PlistDefaults.h"
 
 namespace velmora {
 namespace {
@@ -19,23 +24,61 @@ PropertyDictionary settingsOf(std::int64_t values) {
   return {{"k", {std::move(texts)}}};
 }
 
-void readSettings(benchmark::State& state) {
-  const auto file = desktop::PlistCodec::binary(settingsOf(state.range(0)));
+PropertyDictionary keysOf(std::int64_t values) {
+  PropertyDictionary keys;
+  for (std::int64_t i = 0; i + 1 < values; ++i) {  // the top dictionary counts too
+    keys.emplace("setting " + std::to_string(i), PropertyValue{"value " + std::to_string(i)});
+  }
+  return keys;
+}
+
+void readSettings(benchmark::State& state, PropertyDictionary (*shape)(std::int64_t)) {
+  const auto file = desktop::PlistCodec::binary(shape(state.range(0)));
   for (auto _ : state) {
-    benchmark::DoNotOptimize(desktop::PlistCodec::read(*file));
+    benchmark::DoNotOptimize(desktop::PlistCodec::read(file));
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(readSettings)->Arg(1'000)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+// Up to the most values a settings file may hold.
+void arraySizes(benchmark::internal::Benchmark* bench) {
+  bench->Arg(1'000)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+}
 
-void writeSettings(benchmark::State& state) {
-  const PropertyDictionary settings = settingsOf(state.range(0));
+BENCHMARK_CAPTURE(readSettings, array, settingsOf)->Apply(arraySizes);
+BENCHMARK_CAPTURE(readSettings, keys, keysOf)->Arg(20'000)->Unit(benchmark::kMillisecond);
+
+void writeSettings(benchmark::State& state, PropertyDictionary (*shape)(std::int64_t)) {
+  const PropertyDictionary settings = shape(state.range(0));
   for (auto _ : state) {
     benchmark::DoNotOptimize(desktop::PlistCodec::binary(settings));
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(writeSettings)->Arg(1'000)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(writeSettings, array, settingsOf)->Apply(arraySizes);
+BENCHMARK_CAPTURE(writeSettings, keys, keysOf)->Arg(20'000)->Unit(benchmark::kMillisecond);
+
+// The store over a launch and a quit, as the program uses it: it reads the file, and writes the
+// launch's changes, a turn's and the quit's.
+void launchAndQuit(benchmark::State& state) {
+  std::string folder = (std::filesystem::temp_directory_path() / "velmora-bench-XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const auto file = desktop::PlistCodec::binary(keysOf(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::ofstream(std::filesystem::path(folder) / "bench.plist", std::ios::binary) << file;
+    state.ResumeTiming();
+    desktop::PlistDefaults defaults(folder, "bench");
+    defaults.set("welcomeDue", {true});
+    defaults.set("usageRunning", {true});
+    defaults.set("usageAlive", {false});
+    defaults.set("usageRunning", {false});
+  }
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(launchAndQuit)->Arg(20'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velmora

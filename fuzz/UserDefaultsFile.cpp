@@ -1,15 +1,25 @@
-// The user-defaults file as the store reads it at launch and after every other process's write.
+// The user-defaults file as the store reads it at launch and after every other process's write,
+// and as the store writes it back: a file it lets itself write reads again.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 #include "desktop/PlistCodec.h"
 
+using velmora::desktop::PlistCodec;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto value =
-      velmora::desktop::PlistCodec::read(std::string_view(reinterpret_cast<const char*>(data), size));
-  if (value) {
-    (void)velmora::desktop::PlistCodec::normalized(*value);
+  const auto value = PlistCodec::read(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (!value) {
+    return 0;
+  }
+  const auto normalized = PlistCodec::normalized(*value);
+  if (const auto* dictionary = std::get_if<velmora::PropertyDictionary>(&normalized.value)) {
+    const auto written = PlistCodec::binary(*dictionary);
+    if (PlistCodec::readsBack(written) && !PlistCodec::read(written)) {
+      std::abort();
+    }
   }
   return 0;
 }

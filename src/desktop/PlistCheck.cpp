@@ -129,6 +129,11 @@ class BinaryList {
 
 enum class Visit : std::uint8_t { notYet, onPath, done };
 
+// What base64 holds besides the characters that stand for bytes: white space and padding.
+bool isBase64Filler(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '=';
+}
+
 // The name of an element from the text of its opening tag after the "<".
 std::string_view tagName(std::string_view tag) {
   return tag.substr(0, tag.find_first_of(" \t\r\n/>"));
@@ -136,18 +141,48 @@ std::string_view tagName(std::string_view tag) {
 
 }  // namespace
 
-bool PlistCheck::acceptable(std::string_view bytes, std::uint64_t mostValues) {
+bool PlistCheck::acceptable(std::string_view bytes, Bounds bounds) {
   if (bytes.substr(0, binaryMagic.size()) == binaryMagic) {
-    return binaryAcceptable(bytes, mostValues);
+    return binaryAcceptable(bytes, bounds);
   }
-  return textAcceptable(bytes, mostValues);
+  return textAcceptable(bytes, bounds);
 }
 
+namespace {
+
+// What an object's tree holds, counted against the bounds: each sum stays within its bound, or the
+// list is refused at once.
+struct Totals {
+  std::uint64_t tree = 0;
+  std::uint64_t values = 0;
+  std::uint64_t textAndData = 0;
+};
+
+bool addWithin(std::uint64_t& total, std::uint64_t more, std::uint64_t most) {
+  if (more > most - total) {
+    return false;
+  }
+  total += more;
+  return true;
+}
+
+bool addWithin(Totals& total, const Totals& more, PlistCheck::Bounds bounds) {
+  return addWithin(total.tree, more.tree, PlistCheck::maximumTreeSize) &&
+         addWithin(total.values, more.values, bounds.values) &&
+         addWithin(total.textAndData, more.textAndData, bounds.textAndData);
+}
+
+Totals totalsOf(std::uint8_t kind, std::uint64_t length, std::uint64_t values) {
+  return {PlistCheck::treeCost(kind, length), values, PlistCheck::textAndDataBytes(kind, length)};
+}
+
+}  // namespace
+
 // Walks the objects from the top one without recursion, each once: the depth below an object and
-// the size of its tree and its values are worked out when its last child is done, and a reference
-// back to an object on the path is a loop. An object named from many places is walked once, and
-// its tree and values counted at each place.
-bool PlistCheck::binaryAcceptable(std::string_view bytes, std::uint64_t mostValues) {
+// what its tree holds are worked out when its last child is done, and a reference back to an
+// object on the path is a loop. An object named from many places is walked once, and what its tree
+// holds counted at each place.
+bool PlistCheck::binaryAcceptable(std::string_view bytes, Bounds bounds) {
   BinaryList list(bytes);
   if (!list.readTrailer()) {
     return false;
@@ -155,20 +190,8 @@ bool PlistCheck::binaryAcceptable(std::string_view bytes, std::uint64_t mostValu
   const std::uint64_t count = list.objectCount();
   std::vector<Visit> visits(count, Visit::notYet);
   std::vector<std::uint16_t> depthBelow(count, 0);
-  std::vector<std::uint64_t> treeSize(count, 0);
-  std::vector<std::uint64_t> values(count, 0);
-  std::vector<std::uint64_t> keyCost(count, 0);  // a key shared by many entries is read once
-  auto add = [](std::uint64_t& total, std::uint64_t more) {
-    total = std::min(total + more, maximumTreeSize + 1);
-    return total <= maximumTreeSize;
-  };
-  auto addValues = [mostValues](std::uint64_t& total, std::uint64_t more) {
-    if (more > mostValues - total) {
-      return false;
-    }
-    total += more;
-    return true;
-  };
+  std::vector<Totals> totals(count);
+  std::vector<std::optional<Totals>> keys(count);  // a key shared by many entries is read once
   struct Step {
     std::uint64_t index;
     std::vector<std::uint64_t> children;
@@ -180,20 +203,22 @@ bool PlistCheck::binaryAcceptable(std::string_view bytes, std::uint64_t mostValu
     if (!found) {
       return false;
     }
-    treeSize[index] = treeCost(found->kind, found->length);
-    values[index] = 1;
+    totals[index] = Totals{};
+    if (!addWithin(totals[index], totalsOf(found->kind, found->length, 1), bounds)) {
+      return false;
+    }
     for (auto key : found->keys) {
       if (key >= count) {
         return false;
       }
-      if (keyCost[key] == 0) {
+      if (!keys[key]) {
         auto keyObject = list.object(key);
         if (!keyObject || !list.isKeyWithoutNul(key)) {
           return false;
         }
-        keyCost[key] = treeCost(keyObject->kind, keyObject->length);
+        keys[key] = totalsOf(keyObject->kind, keyObject->length, 0);
       }
-      if (!add(treeSize[index], keyCost[key])) {
+      if (!addWithin(totals[index], *keys[key], bounds)) {
         return false;
       }
     }
@@ -201,11 +226,11 @@ bool PlistCheck::binaryAcceptable(std::string_view bytes, std::uint64_t mostValu
     path.push_back({index, std::move(found->values)});
     return path.size() <= maximumDepth + 1;
   };
-  // A child done adds its depth, its tree and its values to its parent's.
+  // A child done adds its depth and what its tree holds to its parent's.
   auto childDone = [&](std::uint64_t parent, std::uint64_t child) {
     auto& depth = depthBelow[parent];
     depth = std::max<std::uint16_t>(depth, static_cast<std::uint16_t>(depthBelow[child] + 1));
-    return add(treeSize[parent], treeSize[child]) && addValues(values[parent], values[child]);
+    return addWithin(totals[parent], totals[child], bounds);
   };
   if (!enter(list.top())) {
     return false;
@@ -238,22 +263,52 @@ bool PlistCheck::binaryAcceptable(std::string_view bytes, std::uint64_t mostValu
   return true;
 }
 
-// The text form: counts how deeply elements nest and the elements that make values (all but
-// "plist" and "key"), skipping comments, declarations and character data. Counting never goes
-// below zero, so stray closing tags cannot hide an opening one.
-bool PlistCheck::textAcceptable(std::string_view bytes, std::uint64_t mostValues) {
+// The text form: counts how deeply elements nest, the elements that make values (all but "plist"
+// and "key") and the characters of the texts and data of "key", "string" and "data" elements
+// (data at three bytes for four characters of base64), skipping comments and declarations.
+// Counting never goes below zero, so stray closing tags cannot hide an opening one.
+bool PlistCheck::textAcceptable(std::string_view bytes, Bounds bounds) {
   std::size_t depth = 0;
   std::uint64_t values = 0;
+  std::uint64_t textCharacters = 0;
+  std::uint64_t dataCharacters = 0;  // white space and padding left out
+  enum class Inside : std::uint8_t { other, text, data };
+  Inside inside = Inside::other;
   std::size_t at = 0;
   auto skipPast = [&](std::string_view end) {
     const std::size_t found = bytes.find(end, at);
     at = found == std::string_view::npos ? bytes.size() : found + end.size();
   };
-  while ((at = bytes.find('<', at)) != std::string_view::npos) {
+  // The characters from `at` to `end`, as the element they stand in counts them.
+  auto countWithin = [&](std::size_t end) {
+    const std::string_view characters = bytes.substr(at, end - at);
+    if (inside == Inside::text) {
+      textCharacters += characters.size();
+    } else if (inside == Inside::data) {
+      dataCharacters += static_cast<std::uint64_t>(std::count_if(
+          characters.begin(), characters.end(), [](char c) { return !isBase64Filler(c); }));
+    }
+    return textCharacters + dataCharacters * 3 / 4 <= bounds.textAndData;
+  };
+  while (at < bytes.size()) {
+    const std::size_t next = std::min(bytes.find('<', at), bytes.size());
+    if (!countWithin(next)) {
+      return false;
+    }
+    at = next;
+    if (at == bytes.size()) {
+      break;
+    }
     const std::string_view rest = bytes.substr(at);
     if (rest.starts_with("<!--")) {
       skipPast("-->");
     } else if (rest.starts_with("<![CDATA[")) {
+      at += 9;
+      const std::size_t end = std::min(bytes.find("]]>", at), bytes.size());
+      if (!countWithin(end)) {
+        return false;
+      }
+      at = end;
       skipPast("]]>");
     } else if (rest.starts_with("<?")) {
       skipPast("?>");
@@ -261,6 +316,7 @@ bool PlistCheck::textAcceptable(std::string_view bytes, std::uint64_t mostValues
       skipPast(">");
     } else if (rest.starts_with("</")) {
       depth = depth == 0 ? 0 : depth - 1;
+      inside = Inside::other;
       skipPast(">");
     } else {
       // An opening tag: find its end outside quoted attribute values.
@@ -281,10 +337,14 @@ bool PlistCheck::textAcceptable(std::string_view bytes, std::uint64_t mostValues
         return false;
       }
       const std::string_view name = tagName(bytes.substr(at + 1, end - at - 1));
-      if (name != "plist" && name != "key" && ++values > mostValues) {
+      if (name != "plist" && name != "key" && ++values > bounds.values) {
         return false;
       }
-      at = end;
+      inside = selfClosing                         ? Inside::other
+               : name == "key" || name == "string" ? Inside::text
+               : name == "data"                    ? Inside::data
+                                                   : Inside::other;
+      at = std::min(end + 1, bytes.size());
     }
   }
   return true;

@@ -17,13 +17,23 @@ class PlistCheck {
   // Arrays and dictionaries nested deeper than this make a file unreadable.
   static constexpr std::size_t maximumDepth = 128;
 
-  // The most values that the settings file, an Info.plist and the other small lists may hold:
-  // the largest settings files seen hold a few hundred. Values are counted as the tree would be
-  // built: each array and dictionary (the top one too) and each member at every place that names
-  // it; keys are not counted. String files hold many more, and only the size of their tree
-  // bounds them (anyNumberOfValues).
+  // What a list may hold. The settings file, an Info.plist and the other small lists
+  // (smallList): at most 50,000 values, where the largest settings files seen hold a few hundred,
+  // counted as the tree would be built: each array and dictionary (the top one too) and each member
+  // at every place that names it, keys not counted; and at most 4 MiB of text and data, where
+  // settings files hold a few KB, counted the same way with the keys' texts too: texts in UTF-16
+  // count two bytes a unit, and the data of the XML form the bytes its base64 stands for, its
+  // other texts as they stand. String files hold many more values, and only the size of their tree
+  // bounds them (stringFile).
+  struct Bounds {
+    std::uint64_t values;
+    std::uint64_t textAndData;
+  };
   static constexpr std::uint64_t maximumValues = 50'000;
-  static constexpr std::uint64_t anyNumberOfValues = std::numeric_limits<std::uint64_t>::max();
+  static constexpr std::uint64_t maximumTextAndData = std::uint64_t{4} << 20;
+  static constexpr Bounds smallList{maximumValues, maximumTextAndData};
+  static constexpr Bounds stringFile{std::numeric_limits<std::uint64_t>::max(),
+                                     std::numeric_limits<std::uint64_t>::max()};
 
   // The size of the tree a binary list makes, reckoned from its objects before any tree is built:
   // each object counts objectCost (about what one node takes in libplist's tree and in ours)
@@ -32,25 +42,30 @@ class PlistCheck {
   static constexpr std::uint64_t objectCost = 256;
   static constexpr std::uint64_t maximumTreeSize = std::uint64_t{64} << 20;
 
-  // What one object adds to the tree, from the kind and length of its marker (data, ASCII and
-  // UTF-16 texts count their bytes; an array's or dictionary's members count on their own); never
-  // more than 3 * maximumTreeSize, so that sums stay far from overflowing.
-  static constexpr std::uint64_t treeCost(std::uint8_t kind, std::uint64_t length) {
+  // The bytes of text or data of one object, from the kind and length of its marker (data, ASCII
+  // and UTF-16 texts; nothing for other kinds); never more than 2 * maximumTreeSize, so that sums
+  // stay far from overflowing.
+  static constexpr std::uint64_t textAndDataBytes(std::uint8_t kind, std::uint64_t length) {
     const std::uint64_t bytes = length < maximumTreeSize ? length : maximumTreeSize;
-    return objectCost + (kind == 0x4 || kind == 0x5 ? bytes : kind == 0x6 ? 2 * bytes : 0);
+    return kind == 0x4 || kind == 0x5 ? bytes : kind == 0x6 ? 2 * bytes : 0;
   }
 
-  // True when the bytes may be given to libplist: a binary property list whose nesting stays
-  // within maximumDepth, whose references lead nowhere outside the file or back into themselves,
-  // whose dictionary keys hold no NUL and whose tree stays within maximumTreeSize and holds no
-  // more than mostValues values; or any other text whose elements nest no deeper than
-  // maximumDepth plus the two of the list's own frame and that holds no more than mostValues
-  // value elements.
-  static bool acceptable(std::string_view bytes, std::uint64_t mostValues);
+  // What one object adds to the tree: objectCost and its text or data (an array's or
+  // dictionary's members count on their own).
+  static constexpr std::uint64_t treeCost(std::uint8_t kind, std::uint64_t length) {
+    return objectCost + textAndDataBytes(kind, length);
+  }
+
+  // True when the bytes may be given to libplist and hold no more than the bounds: a binary
+  // property list whose nesting stays within maximumDepth, whose references lead nowhere outside
+  // the file or back into themselves, whose dictionary keys hold no NUL and whose tree stays within
+  // maximumTreeSize; or any other text whose elements nest no deeper than maximumDepth plus the
+  // two of the list's own frame.
+  static bool acceptable(std::string_view bytes, Bounds bounds);
 
  private:
-  static bool binaryAcceptable(std::string_view bytes, std::uint64_t mostValues);
-  static bool textAcceptable(std::string_view bytes, std::uint64_t mostValues);
+  static bool binaryAcceptable(std::string_view bytes, Bounds bounds);
+  static bool textAcceptable(std::string_view bytes, Bounds bounds);
 };
 
 }  // namespace velmora::desktop

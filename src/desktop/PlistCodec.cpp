@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "desktop/MarkedXml.h"
 #include "desktop/PlistCheck.h"
@@ -106,17 +108,6 @@ PropertyValue normalizedValue(PropertyValue value) {
   return value;
 }
 
-// Writing: our values to property-list nodes.
-plist_t nodeOf(const PropertyValue& value);
-
-plist_t dictionaryNode(const PropertyDictionary& dictionary) {
-  plist_t node = plist_new_dict();
-  for (const auto& [key, value] : dictionary) {
-    plist_dict_set_item(node, key.c_str(), nodeOf(value));
-  }
-  return node;
-}
-
 std::string bigEndian(std::uint64_t number, int width) {
   std::string bytes;
   for (int shift = (width - 1) * 8; shift >= 0; shift -= 8) {
@@ -125,21 +116,15 @@ std::string bigEndian(std::uint64_t number, int width) {
   return bytes;
 }
 
-// libplist keeps a date's seconds in a double and remembers that an integer was written in sixteen
-// bytes, but it makes dates from 32-bit seconds and integers of eight bytes only, and gives them
-// back the same way. Such nodes are made from, and read as, their own binary form.
-//
-// The node of the one object given as it stands in the binary form.
-plist_t nodeFromObject(const std::string& object) {
-  std::string list = "bplist00" + object + '\x08';  // the object, then its offset
-  list += std::string(6, '\0') + "\x01\x01";        // offsets and references one byte wide
-  list += bigEndian(1, 8) + bigEndian(0, 8) + bigEndian(8 + object.size(), 8);
-  plist_t node = nullptr;
-  plist_from_bin(list.data(), static_cast<std::uint32_t>(list.size()), &node);
-  return node;
+// The fewest of 1, 2, 4 or 8 bytes that hold the number.
+int widthOf(std::uint64_t number) {
+  return number <= 0xFF ? 1 : number <= 0xFFFF ? 2 : number <= 0xFFFFFFFF ? 4 : 8;
 }
 
-// The node's own object in the binary form: its marker and what follows.
+// The node's own object in the binary form: its marker and what follows. libplist keeps a date's
+// seconds in a double and remembers that an integer was written in sixteen bytes, but it gives
+// back dates in 32-bit seconds and integers of eight bytes only: such nodes are read from their
+// own binary form.
 std::string objectOf(plist_t node) {
   char* bytes = nullptr;
   std::uint32_t size = 0;
@@ -162,40 +147,175 @@ std::uint64_t numberIn(std::string_view bytes) {
   return number;
 }
 
-plist_t dateNode(double seconds) {
-  return nodeFromObject("\x33" + bigEndian(std::bit_cast<std::uint64_t>(seconds), 8));
-}
+// Writing: our values in the binary form, made here rather than through libplist, whose tree and
+// writer take tens of milliseconds for a dictionary of 20,000 keys, and the store writes the whole
+// file for every change. Numbers and dates are written as libplist writes them, and as they were
+// read: unsigned integers in sixteen bytes, others in the fewest bytes (negative ones in eight),
+// dates to the bit. Equal texts are written once and named from every place they stand. Each
+// object follows those it names, so that the list is written in one pass, the top one last.
+class BinaryWriter {
+ public:
+  explicit BinaryWriter(const PropertyDictionary& top) {
+    const std::uint64_t objects = objectsAtMost(top);
+    referenceSize_ = widthOf(objects);
+    offsets_.reserve(objects);
+    texts_.reserve(objects);
+  }
 
-plist_t nodeOf(const PropertyValue& value) {
-  struct Maker {
-    plist_t operator()(bool truth) const { return plist_new_bool(truth ? 1 : 0); }
-    plist_t operator()(std::int64_t number) const {
-      return plist_new_uint(static_cast<std::uint64_t>(number));  // stored as 64 signed bits
+  std::string write(const PropertyDictionary& top) {
+    const std::uint64_t topIndex = add(top);
+    const std::uint64_t table = list_.size();
+    const int offsetSize = widthOf(table);
+    for (const auto offset : offsets_) {
+      list_ += bigEndian(offset, offsetSize);
     }
-    plist_t operator()(PropertyUnsigned number) const {
-      return nodeFromObject("\x14" + bigEndian(0, 8) + bigEndian(number.value, 8));
-    }
-    plist_t operator()(double number) const { return plist_new_real(number); }
-    plist_t operator()(const std::string& text) const { return plist_new_string(text.c_str()); }
-    plist_t operator()(PropertyDate date) const { return dateNode(secondsSinceReference(date)); }
-    plist_t operator()(PropertyRawDate date) const { return dateNode(date.secondsSince2001); }
-    plist_t operator()(PropertyUid uid) const { return plist_new_uid(uid.value); }
-    plist_t operator()(const PropertyData& data) const {
-      return plist_new_data(reinterpret_cast<const char*>(data.data()), data.size());
-    }
-    plist_t operator()(const PropertyArray& array) const {
-      plist_t node = plist_new_array();
-      for (const auto& element : array) {
-        plist_array_append_item(node, nodeOf(element));
+    list_ +=
+        std::string(6, '\0') + static_cast<char>(offsetSize) + static_cast<char>(referenceSize_);
+    return list_ + bigEndian(offsets_.size(), 8) + bigEndian(topIndex, 8) + bigEndian(table, 8);
+  }
+
+ private:
+  // The objects of the tree, each key and value counted as if none were shared.
+  static std::uint64_t objectsAtMost(const PropertyValue& value) {
+    if (const auto* array = std::get_if<PropertyArray>(&value.value)) {
+      std::uint64_t count = 1;
+      for (const auto& element : *array) {
+        count += objectsAtMost(element);
       }
-      return node;
+      return count;
     }
-    plist_t operator()(const PropertyDictionary& dictionary) const {
-      return dictionaryNode(dictionary);
+    if (const auto* dictionary = std::get_if<PropertyDictionary>(&value.value)) {
+      return objectsAtMost(*dictionary);
     }
-  };
-  return std::visit(Maker{}, value.value);
-}
+    return 1;
+  }
+
+  static std::uint64_t objectsAtMost(const PropertyDictionary& dictionary) {
+    std::uint64_t count = 1 + dictionary.size();
+    for (const auto& entry : dictionary) {
+      count += objectsAtMost(entry.second);
+    }
+    return count;
+  }
+
+  static std::string marker(std::uint8_t kind, std::uint64_t count) {
+    const auto high = static_cast<char>(kind << 4);
+    if (count < 15) {
+      return std::string(1, static_cast<char>(high | static_cast<char>(count)));
+    }
+    return std::string(1, static_cast<char>(high | 0x0F)) + integer(count);
+  }
+
+  static std::string integer(std::uint64_t number) {
+    const int width = widthOf(number);
+    return static_cast<char>(0x10 | std::countr_zero(static_cast<unsigned>(width))) +
+           bigEndian(number, width);
+  }
+
+  static std::string real(char marker, double number) {
+    return marker + bigEndian(std::bit_cast<std::uint64_t>(number), 8);
+  }
+
+  // Texts end before any NUL character, as libplist takes them; ASCII stays as it is, anything
+  // else goes in UTF-16.
+  static std::string textObject(std::string_view text) {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
+      return marker(0x5, text.size()) + std::string(text);
+    }
+    const icu::UnicodeString units = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
+    std::string object = marker(0x6, static_cast<std::uint64_t>(units.length()));
+    for (std::int32_t i = 0; i < units.length(); ++i) {
+      object += bigEndian(units.charAt(i), 2);
+    }
+    return object;
+  }
+
+  std::uint64_t object(std::string_view bytes) {
+    offsets_.push_back(list_.size());
+    list_ += bytes;
+    return offsets_.size() - 1;
+  }
+
+  std::uint64_t text(std::string_view text) {
+    text = text.substr(0, text.find('\0'));
+    if (const auto found = texts_.find(text); found != texts_.end()) {
+      return found->second;
+    }
+    const std::uint64_t index = object(textObject(text));
+    texts_.emplace(text, index);
+    return index;
+  }
+
+  std::uint64_t container(std::uint8_t kind, std::uint64_t count,
+                          const std::vector<std::uint64_t>& named) {
+    const std::uint64_t index = object(marker(kind, count));
+    for (const auto reference : named) {
+      list_ += bigEndian(reference, referenceSize_);
+    }
+    return index;
+  }
+
+  std::uint64_t add(const PropertyDictionary& dictionary) {
+    std::vector<std::uint64_t> named;
+    named.reserve(2 * dictionary.size());
+    for (const auto& entry : dictionary) {
+      named.push_back(text(entry.first));
+    }
+    for (const auto& entry : dictionary) {
+      named.push_back(add(entry.second));
+    }
+    return container(0xD, dictionary.size(), named);
+  }
+
+  std::uint64_t add(const PropertyArray& array) {
+    std::vector<std::uint64_t> named;
+    named.reserve(array.size());
+    for (const auto& element : array) {
+      named.push_back(add(element));
+    }
+    return container(0xA, array.size(), named);
+  }
+
+  std::uint64_t add(const PropertyValue& value) {
+    struct Adder {
+      BinaryWriter& writer;
+      std::uint64_t operator()(bool truth) const { return writer.object(truth ? "\x09" : "\x08"); }
+      std::uint64_t operator()(std::int64_t number) const {
+        const auto bits = static_cast<std::uint64_t>(number);
+        return writer.object(number < 0 ? "\x13" + bigEndian(bits, 8) : integer(bits));
+      }
+      std::uint64_t operator()(PropertyUnsigned number) const {
+        return writer.object("\x14" + bigEndian(0, 8) + bigEndian(number.value, 8));
+      }
+      std::uint64_t operator()(double number) const { return writer.object(real('\x23', number)); }
+      std::uint64_t operator()(const std::string& text) const { return writer.text(text); }
+      std::uint64_t operator()(PropertyDate date) const {
+        return writer.object(real('\x33', secondsSinceReference(date)));
+      }
+      std::uint64_t operator()(PropertyRawDate date) const {
+        return writer.object(real('\x33', date.secondsSince2001));
+      }
+      std::uint64_t operator()(PropertyUid uid) const {
+        const int width = widthOf(uid.value);
+        return writer.object(static_cast<char>(0x80 | (width - 1)) + bigEndian(uid.value, width));
+      }
+      std::uint64_t operator()(const PropertyData& data) const {
+        return writer.object(marker(0x4, data.size()) + std::string(data.begin(), data.end()));
+      }
+      std::uint64_t operator()(const PropertyArray& array) const { return writer.add(array); }
+      std::uint64_t operator()(const PropertyDictionary& dictionary) const {
+        return writer.add(dictionary);
+      }
+    };
+    return std::visit(Adder{*this}, value.value);
+  }
+
+  int referenceSize_ = 1;
+  std::string list_ = "bplist00";
+  std::vector<std::uint64_t> offsets_;
+  std::unordered_map<std::string_view, std::uint64_t> texts_;
+};
 
 // Reading: property-list nodes to our values.
 std::optional<PropertyValue> valueOf(plist_t node);
@@ -327,7 +447,7 @@ std::optional<PropertyValue> PlistCodec::read(std::string_view bytes) {
   }
   bytes = *text;
   if (bytes.size() > std::numeric_limits<std::uint32_t>::max() ||
-      !PlistCheck::acceptable(bytes, PlistCheck::maximumValues)) {
+      !PlistCheck::acceptable(bytes, PlistCheck::smallList)) {
     return std::nullopt;
   }
   plist_t root = nullptr;
@@ -339,17 +459,12 @@ std::optional<PropertyValue> PlistCodec::read(std::string_view bytes) {
   return valueOf(root);
 }
 
-std::optional<std::string> PlistCodec::binary(const PropertyDictionary& dictionary) {
-  PlistPointer root(dictionaryNode(dictionary));
-  char* bytes = nullptr;
-  std::uint32_t size = 0;
-  plist_to_bin(root.get(), &bytes, &size);
-  if (!bytes) {
-    return std::nullopt;
-  }
-  std::string result(bytes, size);
-  plist_to_bin_free(bytes);
-  return result;
+std::string PlistCodec::binary(const PropertyDictionary& dictionary) {
+  return BinaryWriter(dictionary).write(dictionary);
+}
+
+bool PlistCodec::readsBack(std::string_view binary) {
+  return PlistCheck::acceptable(binary, PlistCheck::smallList);
 }
 
 PropertyValue PlistCodec::normalized(PropertyValue value) {

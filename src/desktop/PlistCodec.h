@@ -11,9 +11,10 @@ namespace velmora::desktop {
 // Property lists to our values and back, through libplist. Reading takes the binary or the XML
 // form (in UTF-8, or in UTF-16 or UTF-32 with its byte-order mark: MarkedXml) and never hands
 // libplist what it cannot take (PlistCheck); it reads the small lists (the settings, Info.plist
-// files), and a list of more values than they hold (PlistCheck::maximumValues) reads as nothing.
+// files), and a list of more values or more bytes of text and data than they hold
+// (PlistCheck::smallList) reads as nothing.
 // Every kind of value that libplist reads is kept, the UIDs of keyed archives too.
-// Writing makes the binary form.
+// Writing makes the binary form, which may hold more than read() takes: readsBack() tells.
 //
 // Integers above the largest std::int64_t and dates that PropertyDate cannot hold exactly are read
 // as PropertyUnsigned and PropertyRawDate, and every number and date is written back as it was
@@ -24,7 +25,9 @@ namespace velmora::desktop {
 class PlistCodec {
  public:
   static std::optional<PropertyValue> read(std::string_view bytes);
-  static std::optional<std::string> binary(const PropertyDictionary& dictionary);
+  static std::string binary(const PropertyDictionary& dictionary);
+  // Whether read() takes what binary() made, as to its bounds.
+  static bool readsBack(std::string_view binary);
 
   static PropertyValue normalized(PropertyValue value);
   // False for arrays and dictionaries nested deeper than a file may be (PlistCheck).

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <utility>
 
+#include "desktop/PlistCheck.h"
 #include "desktop/PlistCodec.h"
 
 namespace velmora::desktop {
@@ -48,27 +49,6 @@ class DomainLock {
   bool held_ = false;
 };
 
-class Descriptor {
- public:
-  explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-  ~Descriptor() {
-    if (descriptor_ >= 0) {
-      ::close(descriptor_);
-    }
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return descriptor_; }
-  // Closes now; false when closing reports an error (for a file written, the write failed).
-  bool close() {
-    const int descriptor = std::exchange(descriptor_, -1);
-    return descriptor < 0 || ::close(descriptor) == 0;
-  }
-
- private:
-  int descriptor_;
-};
-
 bool readAll(int descriptor, std::string& into) {
   char buffer[64 * 1024];
   while (true) {
@@ -102,9 +82,10 @@ bool writeAll(int descriptor, const char* bytes, std::size_t size) {
 }
 
 void syncFolder(const fs::path& folder) {
-  Descriptor descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (descriptor.get() >= 0) {
-    ::fsync(descriptor.get());
+  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor >= 0) {
+    ::fsync(descriptor);
+    ::close(descriptor);
   }
 }
 
@@ -195,6 +176,7 @@ PlistDefaults::Reading PlistDefaults::readFile() const {
   }
   reading.outcome = Outcome::read;
   reading.values = std::move(*dictionary);
+  reading.open = std::move(descriptor);
   return reading;
 }
 
@@ -203,27 +185,27 @@ void PlistDefaults::refresh() const {
   struct stat status {};
   if (::stat(file_.c_str(), &status) != 0) {
     if (errno == ENOENT) {
-      if (storedVersion_) {
+      if (storedFile_) {
         stored_.clear();  // removed since we read it
-        storedVersion_.reset();
+        storedFile_.reset();
       }
     } else {
       sayCannotRead(std::strerror(errno));
     }
     return;
   }
-  if (storedVersion_ == Version::of(status)) {
+  if (const Version current = Version::of(status);
+      (storedFile_ && storedFile_->version == current) || damagedKept_ == current) {
     return;
   }
   Reading reading = readFile();
   switch (reading.outcome) {
     case Outcome::read:
-      stored_ = std::move(reading.values);
-      storedVersion_ = reading.version;
+      keep(reading);
       break;
     case Outcome::absent:
       stored_.clear();
-      storedVersion_.reset();
+      storedFile_.reset();
       break;
     case Outcome::unreadable:
       sayCannotRead(reading.whyUnreadable);
@@ -239,17 +221,31 @@ void PlistDefaults::refresh() const {
   }
 }
 
+void PlistDefaults::keep(Reading& reading) const {
+  stored_ = std::move(reading.values);
+  storedFile_ = StoredFile{*reading.version, std::move(reading.open)};
+}
+
+// Whether the file is still the one the store last read or wrote.
+bool PlistDefaults::isAsStored() const {
+  struct stat status {};
+  return storedFile_ && ::stat(file_.c_str(), &status) == 0 &&
+         storedFile_->version == Version::of(status);
+}
+
 // Under the lock. A damaged file that cannot be moved stays as it is, never written over, and is
 // not read again until it changes; false then.
 bool PlistDefaults::setAsideDamaged(const std::optional<Version>& damaged) const {
   std::string whyNot;
   if (auto aside = setAside(whyNot)) {
-    storedVersion_.reset();
-    say("the settings file " + file_.string() + " is damaged; it was set aside as " +
-        aside->string() + ", and the program goes on without the settings it held");
+    storedFile_.reset();
+    damagedKept_.reset();
+    sayOnce(Problem::damaged, "the settings file " + file_.string() +
+                                  " is damaged; it was set aside as " + aside->string() +
+                                  ", and the program goes on without the settings it held");
     return true;
   }
-  storedVersion_ = damaged;
+  damagedKept_ = damaged;
   sayOnce(Problem::cannotSetAside,
           "the settings file " + file_.string() + " is damaged and cannot be set aside (" + whyNot +
               "); it is left as it is, and changes are kept only until the program quits");
@@ -346,35 +342,16 @@ void PlistDefaults::change(std::string_view key, std::optional<PropertyValue> va
   });
 }
 
-// Under the domain's lock: reads the file again, applies the changes not yet on disk to it and
-// writes the whole. The changes stay pending when the file cannot be read or written, so the next
-// write carries them.
+// Under the domain's lock: reads the file again when another has replaced it, applies the changes
+// not yet on disk to it and writes the whole. The changes stay pending when the file cannot be
+// read or written, or would hold more than the store reads, so the next write carries them.
 void PlistDefaults::writeChanges() {
   std::error_code folderError;
   fs::create_directories(folder_, folderError);
   DomainLock lock(fs::path(file_.string() + ".lock"));
   removeLeftovers(lock.held());
-
-  Reading reading = readFile();
-  switch (reading.outcome) {
-    case Outcome::read:
-      stored_ = std::move(reading.values);
-      storedVersion_ = reading.version;
-      break;
-    case Outcome::absent:
-      if (storedVersion_) {
-        stored_.clear();
-        storedVersion_.reset();
-      }
-      break;
-    case Outcome::unreadable:
-      sayCannotRead(reading.whyUnreadable);
-      return;
-    case Outcome::malformed:
-      if (!setAsideDamaged(reading.version)) {
-        return;
-      }
-      break;
+  if (!isAsStored() && !readForWriting()) {
+    return;
   }
 
   PropertyDictionary next = stored_;
@@ -385,29 +362,55 @@ void PlistDefaults::writeChanges() {
       next.erase(key);
     }
   }
-  auto bytes = PlistCodec::binary(next);
-  if (!bytes) {
+  const std::string bytes = PlistCodec::binary(next);
+  static_assert(PlistCheck::maximumValues == 50'000 && PlistCheck::maximumTextAndData == 4 << 20,
+                "the bounds as said");
+  if (!PlistCodec::readsBack(bytes)) {
+    sayCannotWrite("it would hold more than 50,000 values or 4 MiB of text and data",
+                   Problem::tooLarge);
     return;
   }
-  if (auto whyNot = replaceFile(*bytes)) {
-    sayOnce(Problem::cannotWrite,
-            "cannot write the settings file " + file_.string() + " (" +
-                (folderError ? folderError.message() : *whyNot) +
-                "); changes are kept until the program quits, and each later change tries to "
-                "write them again");
+  if (auto whyNot = replaceFile(bytes, storedFile_)) {
+    sayCannotWrite(folderError ? folderError.message() : *whyNot, Problem::cannotWrite);
     return;
   }
   stored_ = std::move(next);
   pending_.clear();
-  struct stat status {};
-  if (::stat(file_.c_str(), &status) == 0) {
-    storedVersion_ = Version::of(status);
-  }
 }
 
-// Writes the bytes to a new file and renames it over the settings file; the reason when it could
-// not.
-std::optional<std::string> PlistDefaults::replaceFile(const std::string& bytes) const {
+// Under the domain's lock: the file as it is now, before changes are applied to it; false when it
+// must not be written over.
+bool PlistDefaults::readForWriting() {
+  Reading reading = readFile();
+  switch (reading.outcome) {
+    case Outcome::read:
+      keep(reading);
+      break;
+    case Outcome::absent:
+      if (storedFile_) {
+        stored_.clear();
+        storedFile_.reset();
+      }
+      break;
+    case Outcome::unreadable:
+      sayCannotRead(reading.whyUnreadable);
+      return false;
+    case Outcome::malformed:
+      return setAsideDamaged(reading.version);
+  }
+  return true;
+}
+
+void PlistDefaults::sayCannotWrite(const std::string& why, Problem problem) const {
+  sayOnce(problem, "cannot write the settings file " + file_.string() + " (" + why +
+                       "); changes are kept until the program quits, and each later change tries "
+                       "to write them again");
+}
+
+// Writes the bytes to a new file and renames it over the settings file, which it then is (written);
+// the reason when it could not.
+std::optional<std::string> PlistDefaults::replaceFile(const std::string& bytes,
+                                                      std::optional<StoredFile>& written) const {
   std::string temporary = (folder_ / (writingPrefix_ + std::to_string(::getpid()) + "-XXXXXX"));
   Descriptor descriptor(::mkostemp(temporary.data(), O_CLOEXEC));
   if (descriptor.get() < 0) {
@@ -417,6 +420,7 @@ std::optional<std::string> PlistDefaults::replaceFile(const std::string& bytes) 
   if (!writeAll(descriptor.get(), bytes.data(), bytes.size()) || ::fsync(descriptor.get()) != 0) {
     error = errno;
   }
+  Descriptor kept(::fcntl(descriptor.get(), F_DUPFD_CLOEXEC, 0));
   if (!descriptor.close() && error == 0) {
     error = errno;
   }
@@ -428,6 +432,12 @@ std::optional<std::string> PlistDefaults::replaceFile(const std::string& bytes) 
     return std::strerror(error);
   }
   syncFolder(folder_);
+  struct stat status {};
+  if (kept.get() >= 0 && ::fstat(kept.get(), &status) == 0) {
+    written = StoredFile{Version::of(status), std::move(kept)};
+  } else {
+    written.reset();  // read again next time
+  }
   return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "platform/Executor.h"
 #include "platform/UserDefaults.h"
@@ -22,7 +24,8 @@ namespace velmora::desktop {
 // the changes applied to what is there and the whole written through a new file that is flushed
 // to disk and renamed over the old one, so a kill or a full disk mid-write leaves the previous
 // file whole, and two processes never lose each other's changes. Reads see other processes'
-// writes: each read looks whether the file has been replaced since it was last read.
+// writes: each read, and each write, looks whether the file has been replaced since the store
+// last read or wrote it, and reads it again only then.
 //
 // Given an executor (the main loop), the store writes the changes made together in one write:
 // the first change not yet on disk posts a write to it, and the changes made before that write
@@ -36,10 +39,12 @@ namespace velmora::desktop {
 // never written over: the run goes on with what is in memory, changes included. A file that is not
 // a property-list dictionary is set aside under the first free name of <domain>.plist.unreadable,
 // <domain>.plist.unreadable-2, ... (a copy set aside before is never replaced) and the store goes
-// on without it. Changes that cannot be written stay in memory and go with the next write. Each of
-// these is said on standard error, once per run, with the file's path and where a file set aside
-// went. New files are written as <domain>.plist.writing-<process id>-<random>; the leftovers of
-// writers that were killed are removed under the lock.
+// on without it. A write that would make a file the store would not read (PlistCodec::readsBack:
+// too many values or too much text and data) is not made, and the file keeps what it holds.
+// Changes that cannot be written stay in memory and go with the next write. Each of these is said
+// on standard error, once per run, with the file's path and where the first file set aside went.
+// New files are written as <domain>.plist.writing-<process id>-<random>; the leftovers of writers
+// that were killed are removed under the lock.
 //
 // Values read back are those a relaunch reads (PlistCodec::normalized). A value nested deeper than
 // a file may hold is not kept.
@@ -66,6 +71,31 @@ class PlistDefaults final : public UserDefaults {
   const std::filesystem::path& file() const { return file_; }
 
  private:
+  // An open file, closed when it goes.
+  class Descriptor {
+   public:
+    explicit Descriptor(int descriptor = -1) : descriptor_(descriptor) {}
+    ~Descriptor() {
+      if (descriptor_ >= 0) {
+        ::close(descriptor_);
+      }
+    }
+    Descriptor(Descriptor&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+      std::swap(descriptor_, other.descriptor_);
+      return *this;
+    }
+    int get() const { return descriptor_; }
+    // Closes now; false when closing reports an error (for a file written, the write failed).
+    bool close() {
+      const int descriptor = std::exchange(descriptor_, -1);
+      return descriptor < 0 || ::close(descriptor) == 0;
+    }
+
+   private:
+    int descriptor_;
+  };
+
   // Which file was read last: a new file replaces it on every write.
   struct Version {
     dev_t device = 0;
@@ -76,25 +106,37 @@ class PlistDefaults final : public UserDefaults {
     bool operator==(const Version&) const = default;
     static Version of(const struct stat& status);
   };
+  // The file as the store last read or wrote it, kept open so that its inode goes to no other
+  // file while the store compares the file in place with it.
+  struct StoredFile {
+    Version version;
+    Descriptor open;
+  };
   enum class Outcome { absent, read, unreadable, malformed };
   struct Reading {
     Outcome outcome = Outcome::absent;
     PropertyDictionary values;
     std::optional<Version> version;  // of the file read, readable or not
+    Descriptor open;                 // of the file read, when it was
     std::string whyUnreadable;
   };
   // What is said at most once per run.
-  enum class Problem { cannotRead, cannotWrite, cannotSetAside };
+  enum class Problem { cannotRead, cannotWrite, tooLarge, damaged, cannotSetAside };
 
   void refresh() const;
+  bool isAsStored() const;
   Reading readFile() const;
+  void keep(Reading& reading) const;
   bool setAsideDamaged(const std::optional<Version>& damaged) const;
   std::optional<std::filesystem::path> setAside(std::string& whyNot) const;
   void change(std::string_view key, std::optional<PropertyValue> value);
   void writeChanges();
-  std::optional<std::string> replaceFile(const std::string& bytes) const;
+  bool readForWriting();
+  std::optional<std::string> replaceFile(const std::string& bytes,
+                                         std::optional<StoredFile>& written) const;
   void removeLeftovers(bool locked) const;
   void sayCannotRead(const std::string& why) const;
+  void sayCannotWrite(const std::string& why, Problem problem) const;
   void sayOnce(Problem problem, const std::string& message) const;
   void say(const std::string& message) const;
 
@@ -102,8 +144,9 @@ class PlistDefaults final : public UserDefaults {
   std::filesystem::path file_;
   std::string writingPrefix_;
   mutable std::mutex mutex_;
-  mutable PropertyDictionary stored_;                            // the file as last read or written
-  mutable std::optional<Version> storedVersion_;                 // absent while there was no file
+  mutable PropertyDictionary stored_;             // the file as last read or written
+  mutable std::optional<StoredFile> storedFile_;  // absent while there was no file
+  mutable std::optional<Version> damagedKept_;    // not set aside: not read again until it changes
   std::map<std::string, std::optional<PropertyValue>> pending_;  // changes not yet on disk
   mutable std::set<Problem> said_;
   Executor* writes_ = nullptr;

@@ -81,7 +81,7 @@ std::optional<StringTable> tableOf(plist_t root) {
 std::optional<StringTable> readBinaryStrings(std::string_view bytes) {
   if (bytes.substr(0, binaryMagic.size()) != binaryMagic ||
       bytes.size() > std::numeric_limits<std::uint32_t>::max() ||
-      !PlistCheck::acceptable(bytes, PlistCheck::anyNumberOfValues)) {
+      !PlistCheck::acceptable(bytes, PlistCheck::stringFile)) {
     return std::nullopt;
   }
   plist_t root = nullptr;
@@ -98,7 +98,7 @@ std::optional<StringTable> readXmlStrings(std::string_view bytes) {
   }
   bytes = *text;
   if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max() ||
-      !PlistCheck::acceptable(bytes, PlistCheck::anyNumberOfValues)) {
+      !PlistCheck::acceptable(bytes, PlistCheck::stringFile)) {
     return std::nullopt;
   }
   plist_t root = nullptr;

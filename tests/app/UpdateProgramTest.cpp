@@ -63,7 +63,7 @@ void changeInfo(const fs::path& bundle, const std::map<std::string, std::string>
     info[key] = PropertyValue{value};
   }
   std::ofstream(bundle / "Contents/Info.plist", std::ios::binary | std::ios::trunc)
-      << desktop::PlistCodec::binary(info).value_or("");
+      << desktop::PlistCodec::binary(info);
 }
 
 class UpdateProgramTest : public ::testing::Test {

@@ -41,12 +41,13 @@ TEST(PlistBundleLoader, AnInfoPlistThatLibplistCannotTakeReadsAsNothing) {
 }
 
 // A binary Info.plist that names one object from many places, whose tree would be far larger than
-// the file or hold more values than a small list may, reads as no dictionary, and one that shares
-// within the bound reads whole.
+// the file or hold more values or more bytes of text and data than a small list may, reads as no
+// dictionary, and one that shares within the bound reads whole.
 TEST(PlistBundleLoader, AnInfoPlistWhoseTreeWouldBeHugeReadsAsNothing) {
   for (const std::string& huge :
        {testing::arraysSharedOver(14, 5), testing::arraysSharedOver(14, 12),
-        testing::textNamedOver(20'000, 4'000), testing::arrayNamedOver(500, 499)}) {
+        testing::textNamedOver(20'000, 4'000), testing::arrayNamedOver(500, 499),
+        testing::dataNamedOver(5, 1 << 20)}) {
     EXPECT_FALSE(desktop::readPropertyListDictionary(huge).has_value()) << huge.size() << " bytes";
   }
   const auto shared = desktop::readPropertyListDictionary(testing::textNamedOver(1'000, 100));

@@ -1,5 +1,6 @@
 #include "desktop/PlistDefaults.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <plist/plist.h>
 #include <sys/inotify.h>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <iterator>
 
+#include "desktop/PlistCodec.h"
 #include "desktop/sim/ManualRunLoop.h"
 #include "support/BinaryPlist.h"
 #include "support/ScopedEnvironment.h"
@@ -74,6 +76,29 @@ const Kept keptValues[] = {
     {"Dictionary",
      {PropertyDictionary{{"2024-03-09", {true}},
                          {"nested", {PropertyDictionary{{"x", {PropertyData{7}}}}}}}}},
+    // Lengths and numbers past each width the binary form gives them.
+    {"LongTexts",
+     {PropertyArray{{std::string(15, 'a')},
+                    {std::string(70'000, 'b')},
+                    {std::string("Größe")},
+                    {std::string("emoji \xF0\x9F\x98\x80 and more than fifteen")}}}},
+    {"LongData", {PropertyData(300, 0xA5)}},
+    {"IntegersOfEachWidth",
+     {PropertyArray{{std::int64_t{255}},
+                    {std::int64_t{256}},
+                    {std::int64_t{65'535}},
+                    {std::int64_t{65'536}},
+                    {std::int64_t{4'294'967'295}},
+                    {std::int64_t{4'294'967'296}},
+                    {std::int64_t{-1}}}}},
+    {"ArrayNamingMoreThan255Objects", {PropertyArray(300, PropertyValue{std::int64_t{7}})}},
+    {"DictionaryOfSixteenKeys", {[] {
+       PropertyDictionary keys;
+       for (int i = 0; i < 16; ++i) {
+         keys.emplace("key " + std::to_string(i), PropertyValue{std::int64_t{i}});
+       }
+       return keys;
+     }()}},
 };
 
 class PlistDefaultsKeeps : public PlistDefaultsTest, public ::testing::WithParamInterface<Kept> {};
@@ -270,6 +295,10 @@ void writeKept(const fs::path& file) {
   PlistDefaults(file.parent_path(), "com.velmora.test").set("kept", {std::string("before")});
 }
 
+constexpr const char* damagedSaid =
+    "^velmora: the settings file [^\n]*/com\\.velmora\\.test\\.plist is damaged; it was set aside "
+    "as [^\n]*/com\\.velmora\\.test\\.plist\\.unreadable, [^\n]*\n$";
+
 void writeDamaged(const fs::path& file) {
   std::ofstream(file, std::ios::binary) << "not a property list";
 }
@@ -296,11 +325,22 @@ const Trouble troubles[] = {
        EXPECT_EQ(defaults.boolean("controlKeysAsOnWindows"), true);
        EXPECT_EQ(defaults.string("kept"), "before");
      }},
-    {"DamagedFile", writeDamaged, false, setSome,
-     "^velmora: the settings file [^\n]*/com\\.velmora\\.test\\.plist is damaged; it was set aside "
-     "as [^\n]*/com\\.velmora\\.test\\.plist\\.unreadable, [^\n]*\n$",
+    {"DamagedFile", writeDamaged, false, setSome, damagedSaid,
      [](const fs::path& file) {
        EXPECT_EQ(contentsOf(file.string() + ".unreadable"), "not a property list");
+       EXPECT_EQ(PlistDefaults(file.parent_path(), "com.velmora.test").string("letterSize"),
+                 "large");
+     }},
+    // Another program puts a damaged file in place again: it is set aside too, and said once.
+    {"DamagedFileAgain", writeDamaged, false,
+     [](PlistDefaults& defaults, const fs::path& folder) {
+       defaults.set("letterSize", {std::string("large")});
+       writeDamaged(folder / "com.velmora.test.plist");
+       defaults.set("controlKeysAsOnWindows", {true});
+     },
+     damagedSaid,
+     [](const fs::path& file) {
+       EXPECT_EQ(contentsOf(file.string() + ".unreadable-2"), "not a property list");
        EXPECT_EQ(PlistDefaults(file.parent_path(), "com.velmora.test").string("letterSize"),
                  "large");
      }},
@@ -365,18 +405,22 @@ TEST_F(PlistDefaultsTest, TwoStoresOfOneDomainKeepEachOthersChanges) {
   EXPECT_EQ(relaunched.integer("second"), 2);
 }
 
-// Counts the times a new settings file is put in place: every write makes a new file and renames
-// it over the settings file. The new files' creations are watched too: the kernel folds an event
-// into the one before it when the two look alike, and they keep the renames apart.
-class WritesSeen {
+// Counts the events of one kind on the settings file: IN_MOVED_TO, the times a new file is put in
+// place (every write makes a new file and renames it over the settings file), or IN_OPEN, the
+// times it is opened to be read. Creations and closings are watched too: the kernel folds an event
+// into the one before it when the two look alike, and they keep the counted ones apart.
+class EventsSeen {
  public:
-  explicit WritesSeen(const fs::path& file)
-      : name_(file.filename().string()), descriptor_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    ::inotify_add_watch(descriptor_, file.parent_path().c_str(), IN_CREATE | IN_MOVED_TO);
+  EventsSeen(const fs::path& file, std::uint32_t counted)
+      : name_(file.filename().string()),
+        counted_(counted),
+        descriptor_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    ::inotify_add_watch(descriptor_, file.parent_path().c_str(),
+                        counted | IN_CREATE | IN_CLOSE_NOWRITE);
   }
-  ~WritesSeen() { ::close(descriptor_); }
-  WritesSeen(const WritesSeen&) = delete;
-  WritesSeen& operator=(const WritesSeen&) = delete;
+  ~EventsSeen() { ::close(descriptor_); }
+  EventsSeen(const EventsSeen&) = delete;
+  EventsSeen& operator=(const EventsSeen&) = delete;
 
   int count() {
     alignas(inotify_event) char buffer[4096];
@@ -384,7 +428,7 @@ class WritesSeen {
     while ((size = ::read(descriptor_, buffer, sizeof buffer)) > 0) {
       for (const char* at = buffer; at < buffer + size;) {
         const auto* event = reinterpret_cast<const inotify_event*>(at);
-        count_ += (event->mask & IN_MOVED_TO) && event->len > 0 && name_ == event->name;
+        count_ += (event->mask & counted_) && event->len > 0 && name_ == event->name;
         at += sizeof(inotify_event) + event->len;
       }
     }
@@ -393,9 +437,39 @@ class WritesSeen {
 
  private:
   std::string name_;
+  std::uint32_t counted_;
   int descriptor_;
   int count_ = 0;
 };
+
+class WritesSeen : public EventsSeen {
+ public:
+  explicit WritesSeen(const fs::path& file) : EventsSeen(file, IN_MOVED_TO) {}
+};
+
+// The store reads the file again only when something else has replaced it since the store last
+// read or wrote it.
+TEST_F(PlistDefaultsTest, ReadsNoFileItReadOrWroteItselfAgain) {
+  reopened().set("kept", {std::int64_t{1}});
+  EventsSeen reads(file(), IN_OPEN);
+  ManualRunLoop loop;
+  PlistDefaults defaults(folder.path(), "com.velmora.test", loop);
+  EXPECT_EQ(reads.count(), 1);
+  for (std::int64_t turn = 0; turn < 3; ++turn) {
+    defaults.set("turn", {turn});
+    loop.runPending();
+    EXPECT_EQ(defaults.integer("kept"), 1);
+  }
+  EXPECT_EQ(reads.count(), 1);
+  reopened().set("other", {true});
+  const int readsByAnother = reads.count();
+  defaults.set("turn", {std::int64_t{3}});
+  loop.runPending();
+  EXPECT_EQ(reads.count(), readsByAnother + 1);
+  EXPECT_EQ(defaults.boolean("other"), true);
+  EXPECT_EQ(reads.count(), readsByAnother + 1);
+  EXPECT_EQ(reopened().integer("turn"), 3);
+}
 
 // The changes made in one turn of the main loop are written together once the turn is over; the
 // store's reads see them at once.
@@ -614,30 +688,61 @@ std::string xmlArrayOfTruths(std::uint32_t count) {
   return xmlWith("<array>" + truths + "</array>");
 }
 
+constexpr std::uint32_t fourMebibytes = 4 << 20;
+
+// {"k": [text]} and {"k": [data]} in the XML form: the data is `bytes` zero bytes in base64, in
+// lines of 76 characters.
+std::string xmlArrayOfText(std::uint32_t characters) {
+  return xmlWith("<array><string>" + std::string(characters, 'x') + "</string></array>");
+}
+
+std::string xmlArrayOfZeroData(std::uint32_t bytes) {
+  std::string base64;
+  for (std::uint32_t group = 0; group < (bytes + 2) / 3; ++group) {
+    base64 += group + 1 == (bytes + 2) / 3 && bytes % 3 != 0 ? (bytes % 3 == 1 ? "AA==" : "AAA=")
+                                                             : "AAAA";
+    base64 += group % 19 == 18 ? "\n" : "";
+  }
+  return xmlWith("<array><data>" + base64 + "</data></array>");
+}
+
 // A settings file holds at most 50,000 values, counted as its tree would be built: every array
 // and dictionary, the top one included, and every member at every place that names it (keys are
-// not counted). A file past the bound is set aside as a damaged one is.
+// not counted); and at most 4 MiB of text and data, keys included, counted the same way. A file
+// past either bound is set aside as a damaged one is.
 struct ValueBoundCase {
   const char* name;
   friend void PrintTo(const ValueBoundCase& shown, std::ostream* out) { *out << shown.name; }
-  std::string contents;
+  std::function<std::string()> contents;  // made when the test runs: some are megabytes
   bool read;
 };
 
 const ValueBoundCase valueBoundCases[] = {
-    {"TextNamedAtTheBound", testing::textNamedOver(49'998, 1), true},
-    {"TextNamedPastTheBound", testing::textNamedOver(49'999, 1), false},
-    {"ArrayNamedTwiceAtTheBound", testing::arrayNamedOver(2, 24'998), true},
-    {"ArrayNamedTwicePastTheBound", testing::arrayNamedOver(2, 24'999), false},
-    {"XmlAtTheBound", xmlArrayOfTruths(49'998), true},
-    {"XmlPastTheBound", xmlArrayOfTruths(49'999), false},
+    {"TextNamedAtTheBound", [] { return testing::textNamedOver(49'998, 1); }, true},
+    {"TextNamedPastTheBound", [] { return testing::textNamedOver(49'999, 1); }, false},
+    {"ArrayNamedTwiceAtTheBound", [] { return testing::arrayNamedOver(2, 24'998); }, true},
+    {"ArrayNamedTwicePastTheBound", [] { return testing::arrayNamedOver(2, 24'999); }, false},
+    {"XmlAtTheBound", [] { return xmlArrayOfTruths(49'998); }, true},
+    {"XmlPastTheBound", [] { return xmlArrayOfTruths(49'999); }, false},
+    // The key "k" counts its byte.
+    {"DataAtTheByteBound", [] { return testing::dataNamedOver(1, fourMebibytes - 1); }, true},
+    {"DataPastTheByteBound", [] { return testing::dataNamedOver(1, fourMebibytes); }, false},
+    // About 1 MB whose tree holds 60 MiB of data.
+    {"DataNamedSixtyTimes", [] { return testing::dataNamedOver(60, 1 << 20); }, false},
+    {"TextNamedWithinTheByteBound", [] { return testing::textNamedOver(1'023, 4'100); }, true},
+    {"TextNamedPastTheByteBound", [] { return testing::textNamedOver(1'024, 4'096); }, false},
+    {"XmlTextAtTheByteBound", [] { return xmlArrayOfText(fourMebibytes - 1); }, true},
+    {"XmlTextPastTheByteBound", [] { return xmlArrayOfText(fourMebibytes); }, false},
+    // Data counts the bytes its base64 stands for.
+    {"XmlDataAtTheByteBound", [] { return xmlArrayOfZeroData(fourMebibytes - 1); }, true},
+    {"XmlDataPastTheByteBound", [] { return xmlArrayOfZeroData(fourMebibytes); }, false},
 };
 
 class PlistDefaultsValueBound : public PlistDefaultsTest,
                                 public ::testing::WithParamInterface<ValueBoundCase> {};
 
 TEST_P(PlistDefaultsValueBound, ReadsUpToItAndSetsAsideWhatPassesIt) {
-  std::ofstream(file(), std::ios::binary) << GetParam().contents;
+  std::ofstream(file(), std::ios::binary) << GetParam().contents();
   ::testing::internal::CaptureStderr();
   const auto values = reopened().array("k");
   const std::string said = ::testing::internal::GetCapturedStderr();
@@ -648,6 +753,139 @@ TEST_P(PlistDefaultsValueBound, ReadsUpToItAndSetsAsideWhatPassesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PlistDefaultsValueBound, ::testing::ValuesIn(valueBoundCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// The file as a dictionary, or an empty one when it reads as none.
+PropertyDictionary valuesOf(std::string_view contents) {
+  auto read = PlistCodec::read(contents);
+  auto* dictionary = read ? std::get_if<PropertyDictionary>(&read->value) : nullptr;
+  return dictionary ? *dictionary : PropertyDictionary{};
+}
+
+std::vector<std::string> setAsideIn(const fs::path& folder) {
+  std::vector<std::string> names = namesIn(folder);
+  std::erase_if(names, [](const auto& name) { return name.find(".unreadable") == name.npos; });
+  return names;
+}
+
+PropertyArray textsOf(std::uint32_t count) {
+  return PropertyArray(count, PropertyValue{std::string("x")});
+}
+
+// {"k0": true, "k1": true, ...}: values straight under the top dictionary.
+std::string dictionaryOfTruths(std::uint32_t count) {
+  PropertyDictionary truths;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    truths.emplace("k" + std::to_string(i), PropertyValue{true});
+  }
+  return PlistCodec::binary(truths);
+}
+
+constexpr const char* tooLargeSaid =
+    "^velmora: cannot write the settings file [^\n]*/com\\.velmora\\.test\\.plist \\(it "
+    "would hold more than 50,000 values or 4 MiB of text and data\\); changes are kept until the "
+    "program quits, and each later change tries to write them again\n$";
+
+// A file the store has read stays readable when the store writes its own keys into it, however
+// near the bound it is: a write that would take it past the bound is not made, the file keeps the
+// values it holds, the changes are kept for the run, and that is said once.
+struct NearBoundCase {
+  const char* name;
+  friend void PrintTo(const NearBoundCase& shown, std::ostream* out) { *out << shown.name; }
+  std::function<std::string()> contents;
+  bool firstTurnWritten;  // three values more fit; eleven more do not
+};
+
+const NearBoundCase nearBoundCases[] = {
+    // 1.5 KB of 50,000 values: {"k": A}, A = [B] x 78, B = ["x"] x 640.
+    {"ArraysSharedAtTheBound", [] { return testing::arrayNamedOver(78, 640); }, false},
+    {"XmlAtTheBound", [] { return xmlArrayOfTruths(49'998); }, false},
+    {"XmlOfEightValuesBelowTheBound", [] { return xmlArrayOfTruths(49'990); }, true},
+    {"DictionaryAtTheBound", [] { return dictionaryOfTruths(49'999); }, false},
+};
+
+class PlistDefaultsNearBound : public PlistDefaultsTest,
+                               public ::testing::WithParamInterface<NearBoundCase> {};
+
+TEST_P(PlistDefaultsNearBound, StaysReadableWhenTheStoreWritesItsOwnKeys) {
+  const std::string contents = GetParam().contents();
+  std::ofstream(file(), std::ios::binary) << contents;
+  const PropertyDictionary before = valuesOf(contents);
+  ASSERT_FALSE(before.empty());
+  ManualRunLoop loop;
+  ::testing::internal::CaptureStderr();
+  {
+    PlistDefaults defaults(folder.path(), "com.velmora.test", loop);
+    defaults.set("welcomeDue", {true});
+    defaults.set("usageRunning", {true});
+    defaults.set("usageLaunched", {someDate(1'717'171'717'000ms)});
+    loop.runPending();
+    defaults.set("usageQueue", {textsOf(10)});
+    loop.runPending();
+    EXPECT_EQ(defaults.array("usageQueue"), textsOf(10)) << "kept for the run";
+    defaults.set("usageRunning", {false});
+  }
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(), ::testing::MatchesRegex(tooLargeSaid));
+  EXPECT_EQ(setAsideIn(folder.path()), std::vector<std::string>{});
+  const PropertyDictionary after = valuesOf(contentsOf(file()));
+  for (const auto& [key, value] : before) {
+    const auto found = after.find(key);
+    ASSERT_NE(found, after.end()) << key;
+    ASSERT_EQ(found->second, value) << key;
+  }
+  EXPECT_EQ(after.contains("welcomeDue"), GetParam().firstTurnWritten);
+  EXPECT_FALSE(after.contains("usageQueue"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PlistDefaultsNearBound, ::testing::ValuesIn(nearBoundCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// A change that would take the file past what the store reads is not written, nor are the
+// changes made with it, until a later change brings the whole back within the bound.
+struct WriteBoundCase {
+  const char* name;
+  friend void PrintTo(const WriteBoundCase& shown, std::ostream* out) { *out << shown.name; }
+  std::function<PropertyValue()> value;  // under "big", beside "small"
+  bool written;
+};
+
+const WriteBoundCase writeBoundCases[] = {
+    // The top dictionary and the array count too.
+    {"ValuesAtTheBound", [] { return PropertyValue{textsOf(49'997)}; }, true},
+    {"ValuesPastTheBound", [] { return PropertyValue{textsOf(49'998)}; }, false},
+    // The keys "big" and "small" count their eight bytes.
+    {"DataAtTheByteBound", [] { return PropertyValue{PropertyData(fourMebibytes - 8)}; }, true},
+    {"DataPastTheByteBound", [] { return PropertyValue{PropertyData(fourMebibytes - 7)}; }, false},
+    {"TextPastTheByteBound", [] { return PropertyValue{std::string(fourMebibytes - 7, 'x')}; },
+     false},
+};
+
+class PlistDefaultsWriteBound : public PlistDefaultsTest,
+                                public ::testing::WithParamInterface<WriteBoundCase> {};
+
+TEST_P(PlistDefaultsWriteBound, WritesNoFileItWouldNotRead) {
+  ::testing::internal::CaptureStderr();
+  PlistDefaults defaults = reopened();
+  defaults.set("small", {true});
+  const PropertyValue big = GetParam().value();
+  defaults.set("big", big);
+  defaults.set("small", {false});
+  EXPECT_EQ(defaults.object("big"), big) << "kept for the run";
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(setAsideIn(folder.path()), std::vector<std::string>{});
+  const PropertyDictionary written = valuesOf(contentsOf(file()));
+  EXPECT_EQ(written.contains("big"), GetParam().written);
+  EXPECT_EQ(written.at("small"), PropertyValue{!GetParam().written});
+  if (GetParam().written) {
+    EXPECT_EQ(said, "");
+    return;
+  }
+  EXPECT_THAT(said, ::testing::MatchesRegex(tooLargeSaid));
+  defaults.remove("big");
+  EXPECT_EQ(reopened().boolean("small"), false) << "written once the whole fits again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, PlistDefaultsWriteBound, ::testing::ValuesIn(writeBoundCases),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // Numbers and dates as other programs write them into the settings file, under "k", beside

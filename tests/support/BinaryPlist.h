@@ -35,8 +35,8 @@ inline std::string binaryList(const std::vector<std::string>& objects, int refer
   return list + bigEndian(objects.size(), 8) + bigEndian(0, 8) + bigEndian(table, 8);
 }
 
-// The marker of an object of `kind` (0xA array, 0xD dictionary, 0x5 ASCII, 0x6 UTF-16 text) with
-// `count` members, references or characters.
+// The marker of an object of `kind` (0xA array, 0xD dictionary, 0x4 data, 0x5 ASCII, 0x6 UTF-16
+// text) with `count` members, references, bytes or characters.
 inline std::string marker(std::uint8_t kind, std::uint64_t count) {
   if (count < 15) {
     return std::string(1, static_cast<char>(kind << 4 | count));
@@ -59,14 +59,23 @@ inline std::string arraysSharedOver(std::uint32_t fanOut, std::uint32_t depth) {
   return binaryList(objects);
 }
 
-// {"k": [t, t, ...]}: one ASCII text of `length` characters named `times` times.
-inline std::string textNamedOver(std::uint32_t times, std::uint32_t length) {
+// {"k": [o, o, ...]}: the one object given named `times` times.
+inline std::string objectNamedOver(std::uint32_t times, const std::string& object) {
   std::string array = marker(0xA, times);
   for (std::uint32_t i = 0; i < times; ++i) {
     array += reference(3);
   }
-  return binaryList({marker(0xD, 1) + reference(1) + reference(2), "\x51k", array,
-                     marker(0x5, length) + std::string(length, 'x')});
+  return binaryList({marker(0xD, 1) + reference(1) + reference(2), "\x51k", array, object});
+}
+
+// {"k": [t, t, ...]}: one ASCII text of `length` characters named `times` times.
+inline std::string textNamedOver(std::uint32_t times, std::uint32_t length) {
+  return objectNamedOver(times, marker(0x5, length) + std::string(length, 'x'));
+}
+
+// {"k": [d, d, ...]}: one data object of `length` bytes named `times` times.
+inline std::string dataNamedOver(std::uint32_t times, std::uint32_t length) {
+  return objectNamedOver(times, marker(0x4, length) + std::string(length, '\x5A'));
 }
 
 // {"k": [b, b, ...]} with b = ["x", "x", ...]: one array of `length` texts named `times` times,

@@ -44,11 +44,8 @@ bool writeInfo(OfficeApp app, const std::string& version, const fs::path& bundle
   for (const auto& [key, value] : values) {
     dictionary[key] = PropertyValue{value};
   }
-  const std::optional<std::string> bytes =
-      app == OfficeApp::excel ? std::optional(xmlPlist(values)) : PlistCodec::binary(dictionary);
-  if (!bytes) {
-    return false;
-  }
+  const std::string bytes =
+      app == OfficeApp::excel ? xmlPlist(values) : PlistCodec::binary(dictionary);
   // Written beside and renamed into place, so that another run never reads half a file.
   const fs::path info = bundle / "Contents" / "Info.plist";
   const fs::path written = bundle / "Contents" / ("Info.plist." + std::to_string(getpid()));
@@ -56,7 +53,7 @@ bool writeInfo(OfficeApp app, const std::string& version, const fs::path& bundle
   fs::create_directories(info.parent_path(), error);
   {
     std::ofstream file(written, std::ios::binary);
-    if (!file.write(bytes->data(), static_cast<std::streamsize>(bytes->size())) || !file.flush()) {
+    if (!file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !file.flush()) {
       return false;
     }
   }
