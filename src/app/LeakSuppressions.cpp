@@ -3,3 +3,9 @@
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\n";
 }
+
+// The list of suppressions used would end every run's standard error, which tests read as the
+// user's; a leak that is not suppressed is still reported.
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}
