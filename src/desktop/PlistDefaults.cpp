@@ -186,8 +186,7 @@ void PlistDefaults::refresh() const {
   if (::stat(file_.c_str(), &status) != 0) {
     if (errno == ENOENT) {
       if (storedFile_) {
-        stored_.clear();  // removed since we read it
-        storedFile_.reset();
+        forget();  // removed since we read it
       }
     } else {
       sayCannotRead(std::strerror(errno));
@@ -204,8 +203,7 @@ void PlistDefaults::refresh() const {
       keep(reading);
       break;
     case Outcome::absent:
-      stored_.clear();
-      storedFile_.reset();
+      forget();
       break;
     case Outcome::unreadable:
       sayCannotRead(reading.whyUnreadable);
@@ -224,6 +222,12 @@ void PlistDefaults::refresh() const {
 void PlistDefaults::keep(Reading& reading) const {
   stored_ = std::move(reading.values);
   storedFile_ = StoredFile{*reading.version, std::move(reading.open)};
+}
+
+// The file the store read is gone: so are its values.
+void PlistDefaults::forget() const {
+  stored_.clear();
+  storedFile_.reset();
 }
 
 // Whether the file is still the one the store last read or wrote.
@@ -388,8 +392,7 @@ bool PlistDefaults::readForWriting() {
       break;
     case Outcome::absent:
       if (storedFile_) {
-        stored_.clear();
-        storedFile_.reset();
+        forget();
       }
       break;
     case Outcome::unreadable:

@@ -127,6 +127,7 @@ class PlistDefaults final : public UserDefaults {
   bool isAsStored() const;
   Reading readFile() const;
   void keep(Reading& reading) const;
+  void forget() const;
   bool setAsideDamaged(const std::optional<Version>& damaged) const;
   std::optional<std::filesystem::path> setAside(std::string& whyNot) const;
   void change(std::string_view key, std::optional<PropertyValue> value);
