@@ -56,6 +56,14 @@ if [ -z "$commands" ]; then
   exit 1
 fi
 
+# A build of the program alone (scripts/run.sh) has no tools: say what to build before running any.
+for tool in $(grep -oE 'build/default/tools/[A-Za-z0-9_]+' <<<"$commands" | sort -u); do
+  if [ ! -x "$tools/${tool#build/default/tools/}" ]; then
+    echo "check-pictures: $2/${tool#build/default/tools/} is not there; build first (cmake --build --preset default)" >&2
+    exit 2
+  fi
+done
+
 while IFS= read -r command; do
   runnable=$(printf '%s\n' "$command" | sed -E \
     -e 's# \[[^]]*\]##g' \

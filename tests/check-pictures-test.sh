@@ -50,4 +50,25 @@ grep -q 'docs/status-menu-letters.png is not the picture its README command make
   exit 1
 }
 
+# After scripts/run.sh alone the program is built and the tools are not: the check says what to
+# build instead of failing on the first tool.
+mkdir -p "$work/thin/tools" "$work/thin/Velmora.app/Contents/MacOS"
+ln -s "$build/Velmora.app/Contents/MacOS/velmora" "$work/thin/Velmora.app/Contents/MacOS/velmora"
+cat >"$work/README.md" <<README
+# The badges
+
+    build/default/tools/BadgesExample docs/badges-example.png
+
+![Badges](docs/badges-example.png)
+README
+status=0
+"$work/scripts/check-pictures.sh" "$work/thin/Velmora.app/Contents/MacOS/velmora" "$work/thin/tools" \
+  >"$work/said" 2>&1 || status=$?
+if [ "$status" -ne 2 ] ||
+  ! grep -q "^check-pictures: $work/thin/tools/BadgesExample is not there; build first (cmake --build --preset default)$" "$work/said"; then
+  cat "$work/said"
+  echo "FAIL: a build without the tools did not say what to build first (status $status)"
+  exit 1
+fi
+
 echo "the picture check runs the README's own commands"

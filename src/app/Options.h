@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "platform/ProcessInfo.h"
 
@@ -23,7 +24,21 @@ struct Options {
   ProcessInfo process;
 };
 
-Options parse(int argc, char** argv);
+// --help: the usage is printed and nothing else done.
+struct HelpAsked {};
+// A command line the program does not understand, with the one line that says what is wrong.
+struct CommandLineFault {
+  std::string message;
+};
+using CommandLine = std::variant<Options, HelpAsked, CommandLineFault>;
+
+// Reads the command line without touching anything else: an option the program does not know, an
+// argument that is no option, or an option without its value (missing, or another option in its
+// place) is a fault.
+CommandLine parse(int argc, char** argv);
+
+// The options the program takes, one a line, as --help prints them.
+std::string usage();
 
 // The file of certificate authorities asked for, if any.
 std::optional<std::filesystem::path> certificateAuthorities(const Options& options);

@@ -3,7 +3,10 @@
 //
 //   velmora [--desktop NAME|FILE] [--script FILE] [--png FILE] [--home DIR]
 //           [--launched-from PATH] [--real-time] [--letters-on-disabled] [--calls]
-//           [--certificate-authorities FILE]
+//           [--service ADDRESS] [--certificate-authorities FILE] [--help]
+//
+// A command line with anything else ends at once with status 2, before anything is read or
+// written: a misspelt --home would otherwise run on the user's own settings and login items.
 //
 // The desktop is the built-in example (a British-English Excel window in front, Safari running
 // behind it) unless --desktop names another: "excel-american", "word" or "powerpoint" (American
@@ -69,6 +72,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <variant>
 
 #include "app/Desktops.h"
 #include "app/Loops.h"
@@ -190,5 +194,15 @@ int run(const Options& options) {
 }  // namespace velmora::app
 
 int main(int argc, char** argv) {
-  return velmora::app::run(velmora::app::parse(argc, argv));
+  using namespace velmora::app;
+  const CommandLine commandLine = parse(argc, argv);
+  if (std::holds_alternative<HelpAsked>(commandLine)) {
+    std::cout << usage();
+    return 0;
+  }
+  if (const auto* fault = std::get_if<CommandLineFault>(&commandLine)) {
+    std::cerr << "velmora: " << fault->message << "\n" << usage();
+    return 2;
+  }
+  return run(std::get<Options>(commandLine));
 }
