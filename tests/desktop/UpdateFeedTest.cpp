@@ -143,6 +143,39 @@ TEST(UpdateFeedTest, ShowsAVersionAtFaultSafelyInItsSentence) {
   }
 }
 
+// What reads well as it is stays so: letters of any script, marks, spaces inside, emoji.
+TEST(UpdateFeedTest, ShowsAnOutsideTextAsItReadsOnOneLine) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string shown;
+  };
+  const std::vector<Case> cases{
+      {"plain", "1.2", "1.2"},
+      {"nothing", "", ""},
+      {"only spaces", "   ", ""},
+      {"spaces at the ends", "  2.0 (Build 5)  ", "2.0 (Build 5)"},
+      {"wide and no-break spaces at the ends", "\u3000\u00A02.0\u2003", "2.0"},
+      {"a no-break space inside", "2.0\u00A0beta", "2.0\u00A0beta"},
+      {"accents composed and not", "caf\u00E9 cafe\u0301", "caf\u00E9 cafe\u0301"},
+      {"other scripts",
+       "\u0412\u0435\u0440\u0441\u0438\u044F 2 \u7248\u672C \u05D2\u05E8\u05E1\u05D4",
+       "\u0412\u0435\u0440\u0441\u0438\u044F 2 \u7248\u672C \u05D2\u05E8\u05E1\u05D4"},
+      {"an emoji", "2.0 \U0001F389", "2.0 \U0001F389"},
+      {"an emoji with its skin tone", "\U0001F44D\U0001F3FD", "\U0001F44D\U0001F3FD"},
+      {"a flag", "\U0001F1EB\U0001F1F7", "\U0001F1EB\U0001F1F7"},
+      {"a tab inside", "2.0\t5", "2.0\uFFFD5"},
+      {"a joiner between letters", "a\u200Db", "a\uFFFDb"},
+      {"a joiner after an emoji at the end", "\U0001F469\u200D", "\U0001F469\uFFFD"},
+      {"a joiner between an emoji and a letter", "\U0001F469\u200Dx", "\U0001F469\uFFFDx"},
+      {"an emoji variation selector on nothing", "\uFE0F1.2", "1.2"},
+      {"an emoji variation selector on a digit", "1\uFE0F.2", "1.2"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(shownInASentence(c.text), c.shown) << c.name;
+  }
+}
+
 TEST(UpdateFeedTest, FollowsTheNamespaceNotThePrefix) {
   std::string other = fullItem;
   for (auto at = other.find("u:"); at != std::string::npos; at = other.find("u:", at)) {
