@@ -798,6 +798,22 @@ TEST_F(FeedUpdateFrameworkTest, ARefusalOfTheBundlesVersionsNamesThemAsTheyRead)
     std::string archive;
     std::string told;
   };
+  const auto withoutDisplayVersion = [](const std::string& version) {
+    auto entries = testing::bundleEntries(identifier, version, "gone");
+    for (ArchiveEntry& entry : entries) {
+      if (entry.path.ends_with("/Info.plist")) {
+        const std::string display = "<key>CFBundleShortVersionString</key><string>gone</string>";
+        entry.contents.erase(entry.contents.find(display), display.size());
+      }
+    }
+    return testing::makeArchive(entries);
+  };
+  const std::string olderThanThis =
+      "The update holds version 090, which is not newer than this one. It was not installed.";
+  const std::string differsInWhiteSpace =
+      "The update holds build 9900, which is not the version the list of updates announced "
+      "(9900): the two differ in white space at their ends. It was not installed.";
+  const std::string longBuild = "120" + testing::repeated(".0", 30);
   const std::vector<Case> cases{
       {"older", "120", bundleArchive("090", "0.9"),
        "The update holds version 0.9, which is not newer than this one. It was not installed."},
@@ -807,6 +823,24 @@ TEST_F(FeedUpdateFrameworkTest, ARefusalOfTheBundlesVersionsNamesThemAsTheyRead)
       {"another build with a character that is not seen", "9900", bundleArchive("99\u200B00", "99"),
        "The update holds build 99\uFFFD00, which is not the version the list of updates announced "
        "(9900). It was not installed."},
+      {"older without a display version", "120", withoutDisplayVersion("090"), olderThanThis},
+      {"older with an empty display version", "120", bundleArchive("090", ""), olderThanThis},
+      {"older with a display version that shows nothing", "120",
+       bundleArchive("090", "\u3164\u2800"), olderThanThis},
+      {"the announced build with spaces around it", "9900", bundleArchive("  9900  ", "99"),
+       differsInWhiteSpace},
+      {"the announced build on its own line", "9900", bundleArchive("\n9900\n", "99"),
+       differsInWhiteSpace},
+      {"the announced build with a letter that draws nothing", "9900",
+       bundleArchive("9900\u3164", "99"),
+       "The update holds build 9900, which is not the version the list of updates announced "
+       "(9900): the two differ in characters that are not shown. It was not installed."},
+      {"another long build that reads the same cut short", longBuild + ".1",
+       bundleArchive(longBuild + ".2", "1.2"),
+       "The update holds build " + longBuild.substr(0, 40) +
+           "\u2026, which is not the version the list of updates announced (" +
+           longBuild.substr(0, 40) +
+           "\u2026): the two differ in characters that are not shown. It was not installed."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1049,6 +1083,14 @@ TEST_F(FeedVersionShownTest, ADisplayVersionIsShownOnOneLineWithoutWhatHidesAndC
        "1" + repeated("\u0301", 4)},
       {"long and hostile", repeated("\u202E\u31649\u0301\u0301\u0301\u0301\u0301\uFE0F", 200),
        repeated("\uFFFD9\u0301\u0301\u0301\u0301", 20) + "\u2026"},
+      {"on its own line", "\n      2.0\n    ", "2.0"},
+      {"tabs at the ends", "\t2.0 (Build 5)\t", "2.0 (Build 5)"},
+      {"CR LF at the ends", "&#13;&#10;2.0&#13;&#10;", "2.0"},
+      {"next lines at the ends", "\u00852.0\u0085", "2.0"},
+      {"an emoji ZWJ sequence", "2.0 \U0001F469\u200D\U0001F4BB", "2.0 \U0001F469\u200D\U0001F4BB"},
+      {"a flag of a ZWJ sequence", "\U0001F3F3\uFE0F\u200D\U0001F308 2.0",
+       "\U0001F3F3\uFE0F\u200D\U0001F308 2.0"},
+      {"an emoji presentation", "2.0 \u2764\uFE0F", "2.0 \u2764\uFE0F"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
