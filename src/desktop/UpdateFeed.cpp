@@ -11,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-#include "engine/UnicodeText.h"
 #include "platform/WebAddress.h"
 
 namespace velmora::desktop {
@@ -82,15 +81,13 @@ std::optional<FeedItemFault> faultOf(const UpdateFeedItem& read) {
 UpdateFeedItem itemOf(const pugi::xml_node& item, const std::string& prefix) {
   UpdateFeedItem read;
   read.version = trimmed(item.child_value((prefix + "version").c_str()));
-  read.displayVersion = shownInASentence(item.child_value((prefix + "displayVersion").c_str()));
   read.minimumSystemVersion = trimmed(item.child_value((prefix + "minimumSystemVersion").c_str()));
   const pugi::xml_node enclosure = item.child("enclosure");
   read.enclosure.address = trimmed(enclosure.attribute("url").value());
   read.enclosure.signature = trimmed(enclosure.attribute((prefix + "signature").c_str()).value());
   read.enclosure.length = length(trimmed(enclosure.attribute("length").value())).value_or(0);
-  if (read.displayVersion.empty()) {
-    read.displayVersion = shownInASentence(read.version);
-  }
+  read.displayVersion =
+      shownVersion(item.child_value((prefix + "displayVersion").c_str()), read.version);
   return read;
 }
 
@@ -130,23 +127,92 @@ bool isBlank(UChar32 c) {
   return c == braillePatternBlank || u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
 }
 
-// The text with its unseen characters replaced or left out, without white space at either end.
-std::string visibleText(std::string_view text) {
+constexpr UChar32 zeroWidthJoiner = 0x200D;
+constexpr UChar32 emojiPresentationSelector = 0xFE0F;
+
+bool isPictograph(UChar32 c) {
+  return c >= 0 && u_hasBinaryProperty(c, UCHAR_EXTENDED_PICTOGRAPHIC);
+}
+
+// Whether the character belongs to the one before it, as a mark, a skin tone or a variation
+// selector does.
+bool extendsTheCharacterBefore(UChar32 c) {
+  return c >= 0 && u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK) == U_GCB_EXTEND;
+}
+
+// Whether an emoji presentation selector between these two belongs to an emoji: one on a
+// pictograph ("❤️"), or one in a keycap ("#️⃣").
+bool presentsAnEmoji(UChar32 before, UChar32 after) {
+  if (isPictograph(before)) {
+    return true;
+  }
+  if (before < 0 || after < 0) {
+    return false;
+  }
+  icu::UnicodeString keycap;
+  keycap.append(before).append(emojiPresentationSelector).append(after);
+  return u_stringHasBinaryProperty(keycap.getBuffer(), keycap.length(),
+                                   UCHAR_EMOJI_KEYCAP_SEQUENCE);
+}
+
+enum class Shown { itself, replacement, nothing };
+
+// How a sentence shows the code point between `before` and `after`. A joiner that joins two
+// pictographs into one character (an emoji ZWJ sequence, "👩‍💻") and an emoji presentation
+// selector that belongs to an emoji draw as part of a character; elsewhere they hide something or
+// draw nothing. `joinable`: what is shown so far ends in a pictograph and what extends it.
+Shown shownAs(UChar32 c, UChar32 before, UChar32 after, bool joinable) {
+  if (c == zeroWidthJoiner) {
+    return joinable && isPictograph(after) ? Shown::itself : Shown::replacement;
+  }
+  if (c == emojiPresentationSelector) {
+    return presentsAnEmoji(before, after) ? Shown::itself : Shown::nothing;
+  }
+  if (isShownAsReplacement(c)) {
+    return Shown::replacement;
+  }
+  return isBlank(c) ? Shown::nothing : Shown::itself;
+}
+
+// The code points of UTF-8 text, with U+FFFD for each byte that is not UTF-8.
+std::vector<UChar32> codePointsOf(std::string_view text) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   const auto length = static_cast<std::int32_t>(text.size());
-  icu::UnicodeString shown;
+  std::vector<UChar32> codePoints;
   for (std::int32_t at = 0; at < length;) {
     UChar32 c = 0;
     U8_NEXT(bytes, at, length, c);
-    if (isShownAsReplacement(c)) {
-      shown.append(UChar32{0xFFFD});
-    } else if (!isBlank(c)) {
-      shown.append(c);
+    codePoints.push_back(c < 0 ? UChar32{0xFFFD} : c);
+  }
+  return codePoints;
+}
+
+// The text with its unseen characters replaced or left out. White space at either end goes first,
+// so that a line break or tab there never shows as U+FFFD, and so does white space that stands at
+// an end once what draws nothing is left out.
+icu::UnicodeString visibleText(std::string_view text) {
+  const std::vector<UChar32> raw = codePointsOf(text);
+  std::vector<UChar32> shown;
+  std::vector<bool> white;  // whether each shown code point stands for white space
+  bool joinable = false;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    const UChar32 c = raw[i];
+    const Shown how = shownAs(c, i > 0 ? raw[i - 1] : U_SENTINEL,
+                              i + 1 < raw.size() ? raw[i + 1] : U_SENTINEL, joinable);
+    joinable = (how == Shown::itself && isPictograph(c)) ||
+               (joinable && how != Shown::replacement && extendsTheCharacterBefore(c));
+    if (how != Shown::nothing) {
+      shown.push_back(how == Shown::itself ? c : UChar32{0xFFFD});
+      white.push_back(u_isUWhiteSpace(c) != 0);
     }
   }
-  std::string utf8;
-  shown.toUTF8String(utf8);
-  return std::string(trimmingWhitespace(utf8));
+  const auto first = std::find(white.begin(), white.end(), false) - white.begin();
+  const auto end = white.rend() - std::find(white.rbegin(), white.rend(), false);
+  icu::UnicodeString visible;
+  for (auto at = first; at < end; ++at) {
+    visible.append(shown[static_cast<std::size_t>(at)]);
+  }
+  return visible;
 }
 
 // One character (grapheme cluster) with at most a few marks and code points: a character may
@@ -165,6 +231,10 @@ icu::UnicodeString boundedCharacter(const icu::UnicodeString& character) {
     }
     bounded.append(c);
     ++codePoints;
+  }
+  // A joiner that ends the character, as one cut at the bound may, would join the next to it.
+  if (!bounded.isEmpty() && bounded.char32At(bounded.length() - 1) == zeroWidthJoiner) {
+    bounded.truncate(bounded.length() - 1);
   }
   return bounded;
 }
@@ -202,13 +272,14 @@ icu::UnicodeString leadingBoundedCharacters(const icu::UnicodeString& text, std:
 
 std::string shownInASentence(std::string_view text) {
   constexpr std::size_t longest = 40;
-  const std::string visible = visibleText(text);
   std::string shown;
-  leadingBoundedCharacters(icu::UnicodeString::fromUTF8(icu::StringPiece(
-                               visible.data(), static_cast<std::int32_t>(visible.size()))),
-                           longest)
-      .toUTF8String(shown);
+  leadingBoundedCharacters(visibleText(text), longest).toUTF8String(shown);
   return shown;
+}
+
+std::string shownVersion(std::string_view displayVersion, std::string_view buildVersion) {
+  std::string shown = shownInASentence(displayVersion);
+  return shown.empty() ? shownInASentence(buildVersion) : shown;
 }
 
 UpdateFeedReading readUpdateFeed(std::string_view xml) {

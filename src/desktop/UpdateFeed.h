@@ -78,14 +78,21 @@ std::optional<LeftOutFeedItem> leftOutUpdate(const UpdateFeedReading& feed,
                                              std::string_view systemVersion);
 
 // An outside text, such as a version of the feed or of an update, as a sentence or a menu may
-// show it. Each character that breaks the line, reorders the text around it or is not seen (a
-// control or format character, a line or paragraph separator, a byte that is not UTF-8) shows as
-// U+FFFD; each one that draws nothing though it is a letter, mark or symbol (a default-ignorable
-// code point, such as a Hangul filler, a variation selector or the combining grapheme joiner, and
-// the blank braille pattern) is left out; white space at either end goes. Of what is left, each
-// character (grapheme cluster) keeps at most 4 combining marks and 8 code points, and the text
-// its first 40 characters and "…" when it had more: at most 321 code points.
+// show it. White space at either end goes first. Then each character that breaks the line,
+// reorders the text around it or is not seen (a control or format character, a line or paragraph
+// separator, a byte that is not UTF-8) shows as U+FFFD; each one that draws nothing though it is a
+// letter, mark or symbol (a default-ignorable code point, such as a Hangul filler, a variation
+// selector or the combining grapheme joiner, and the blank braille pattern) is left out. An emoji
+// keeps what makes it one: the zero-width joiner between two pictographs of one character (an
+// emoji ZWJ sequence) and the emoji presentation selector on a pictograph or in a keycap. Of what
+// is left, each character (grapheme cluster) keeps at most 4 combining marks and 8 code points (a
+// longer emoji ZWJ sequence ends before its last joiner within them), and the text its first 40
+// characters and "…" when it had more: at most 321 code points.
 std::string shownInASentence(std::string_view text);
+
+// A version as the user is shown it: the display version as a sentence shows it, or the build
+// version where the display version shows nothing.
+std::string shownVersion(std::string_view displayVersion, std::string_view buildVersion);
 
 // What the user is told of an item left out: its fault, and the text at fault where there is one,
 // shown on one line and cut short when long.

@@ -9,6 +9,7 @@
 #include "desktop/ArchiveUnpacker.h"
 #include "desktop/UpdateFeed.h"
 #include "desktop/UpdateSignature.h"
+#include "engine/UnicodeText.h"
 
 namespace velmora::desktop {
 namespace {
@@ -58,6 +59,22 @@ StagedUpdate refused(std::string why) {
   return staged;
 }
 
+// That the bundle holds another build than the announced one. Where the two read the same as a
+// sentence shows them, it says what differs rather than name the same text twice as different.
+std::string notTheAnnouncedVersion(std::string_view held, std::string_view announced) {
+  const std::string heldShown = shownInASentence(held);
+  const std::string announcedShown = shownInASentence(announced);
+  std::string why = "The update holds build " + heldShown +
+                    ", which is not the version the list of updates announced (" + announcedShown +
+                    ")";
+  if (heldShown == announcedShown) {
+    why += trimmingWhitespace(held) == trimmingWhitespace(announced)
+               ? ": the two differ in white space at their ends"
+               : ": the two differ in characters that are not shown";
+  }
+  return why + "." + notInstalled;
+}
+
 // Why the unpacked bundle may not be installed over the running program.
 std::optional<std::string> whyNotInstall(const StagingRequest& request, const fs::path& bundle,
                                          const BundleVersion& version) {
@@ -66,13 +83,11 @@ std::optional<std::string> whyNotInstall(const StagingRequest& request, const fs
   }
   const auto held = parseBuildVersion(version.version);
   if (held && *held <= orderOf(request.runningVersion)) {
-    return "The update holds version " + shownInASentence(version.displayVersion) +
+    return "The update holds version " + shownVersion(version.displayVersion, version.version) +
            ", which is not newer than this one." + notInstalled;
   }
   if (!held || version.version != request.announcedVersion) {
-    return "The update holds build " + shownInASentence(version.version) +
-           ", which is not the version the list of updates announced (" +
-           shownInASentence(request.announcedVersion) + ")." + notInstalled;
+    return notTheAnnouncedVersion(version.version, request.announcedVersion);
   }
   if (!hasItsProgram(bundle, version.executable)) {
     return "The update's program is missing or cannot be run." + notInstalled;

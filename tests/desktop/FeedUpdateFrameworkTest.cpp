@@ -790,6 +790,76 @@ TEST_F(FeedUpdateFrameworkTest, ARefusalShowsTheAnnouncedBuildVersionSafely) {
                 item.version.substr(0, 40) + "…). It was not installed.");
 }
 
+// A refusal of the versions the unpacked bundle holds names them as the user can tell them apart.
+TEST_F(FeedUpdateFrameworkTest, ARefusalOfTheBundlesVersionsNamesThemAsTheyRead) {
+  struct Case {
+    const char* name;
+    std::string announced;  // the feed's build version
+    std::string archive;
+    std::string told;
+  };
+  const auto withoutDisplayVersion = [](const std::string& version) {
+    auto entries = testing::bundleEntries(identifier, version, "gone");
+    for (ArchiveEntry& entry : entries) {
+      if (entry.path.ends_with("/Info.plist")) {
+        const std::string display = "<key>CFBundleShortVersionString</key><string>gone</string>";
+        entry.contents.erase(entry.contents.find(display), display.size());
+      }
+    }
+    return testing::makeArchive(entries);
+  };
+  const std::string olderThanThis =
+      "The update holds version 090, which is not newer than this one. It was not installed.";
+  const std::string differsInWhiteSpace =
+      "The update holds build 9900, which is not the version the list of updates announced "
+      "(9900): the two differ in white space at their ends. It was not installed.";
+  const std::string longBuild = "120" + testing::repeated(".0", 30);
+  const std::vector<Case> cases{
+      {"older", "120", bundleArchive("090", "0.9"),
+       "The update holds version 0.9, which is not newer than this one. It was not installed."},
+      {"another build", "120", bundleArchive("130", "1.3"),
+       "The update holds build 130, which is not the version the list of updates announced "
+       "(120). It was not installed."},
+      {"another build with a character that is not seen", "9900", bundleArchive("99\u200B00", "99"),
+       "The update holds build 99\uFFFD00, which is not the version the list of updates announced "
+       "(9900). It was not installed."},
+      {"older without a display version", "120", withoutDisplayVersion("090"), olderThanThis},
+      {"older with an empty display version", "120", bundleArchive("090", ""), olderThanThis},
+      {"older with a display version that shows nothing", "120",
+       bundleArchive("090", "\u3164\u2800"), olderThanThis},
+      {"the announced build with spaces around it", "9900", bundleArchive("  9900  ", "99"),
+       differsInWhiteSpace},
+      {"the announced build on its own line", "9900", bundleArchive("\n9900\n", "99"),
+       differsInWhiteSpace},
+      {"the announced build with a letter that draws nothing", "9900",
+       bundleArchive("9900\u3164", "99"),
+       "The update holds build 9900, which is not the version the list of updates announced "
+       "(9900): the two differ in characters that are not shown. It was not installed."},
+      {"another long build that reads the same cut short", longBuild + ".1",
+       bundleArchive(longBuild + ".2", "1.2"),
+       "The update holds build " + longBuild.substr(0, 40) +
+           "\u2026, which is not the version the list of updates announced (" +
+           longBuild.substr(0, 40) +
+           "\u2026): the two differ in characters that are not shown. It was not installed."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Published item = offering(c.archive);
+    item.version = c.announced;
+    publish({item});
+    const std::size_t before = alerts_.shown.size();
+    updater_.checkForUpdates();
+    ASSERT_TRUE(runUntil([&] { return alerts_.openCount() == 1; }));
+    ASSERT_TRUE(alerts_.press("Install"));
+    ASSERT_TRUE(runUntil([&] { return alerts_.shown.size() == before + 2; }));
+    EXPECT_EQ(alerts_.shown.back().messageText, "Velmora could not be updated");
+    EXPECT_EQ(alerts_.shown.back().informativeText, c.told);
+    EXPECT_TRUE(alerts_.press("OK"));
+  }
+  EXPECT_EQ(installedContents(), installedBefore_);
+  EXPECT_EQ(besideTheBundle(), std::vector<fs::path>{});
+}
+
 // What a user or another copy put in the bundle's place while an update waited for its install.
 struct PutInPlace {
   const char* name;
@@ -900,8 +970,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 // Velmora's status menu with the feed's framework calling back its updater, as the program joins
-// them, to see the feed's version texts where the user does: in the framework's offer and in the
-// status menu while a scheduled find waits.
+// them, to see the feed's version texts where the user does: in the framework's offer, in the
+// status menu while a scheduled find waits, and in the window that offers the update it readied.
 class FeedVersionShownTest : public ::testing::Test {
  public:
   FeedVersionShownTest() {
@@ -910,6 +980,8 @@ class FeedVersionShownTest : public ::testing::Test {
     desk_.bundle.info["CFBundleShortVersionString"] = PropertyValue{std::string("0.1.0")};
     desk_.bundle.info[std::string(updateFeedAddressEntry)] =
         PropertyValue{server_.address("/feed.xml")};
+    desk_.bundle.info[std::string(updatePublicKeyEntry)] = PropertyValue{key_.publicKey()};
+    files_.serve("/update-120.zip", archive_);
     framework_.emplace(FeedUpdateServices{desk_.bundle, http_, desk_.mainLoop, desk_.mainLoop,
                                           desk_.globalQueue, desk_.alerts, desk_.defaults, nullptr},
                        FeedUpdateSettings{"14.5"});
@@ -921,29 +993,50 @@ class FeedVersionShownTest : public ::testing::Test {
     };
   }
 
-  // The text of the offer that a user's check shows, and the title of the status menu's update
-  // item once a scheduled check found the update, for an update of that display version.
-  std::pair<std::string, std::string> shownFor(const std::string& displayVersion) {
-    files_.serve("/feed.xml",
-                 testing::updateFeed({{"120", displayVersion, "13.0",
-                                       server_.address("/update-120.zip"), 4096, "c2lnbmF0dXJl"}}));
+  // Where a display version is shown.
+  struct Shown {
+    std::string offer;        // the informative text of the offer that a user's check shows
+    std::string updatesItem;  // the status menu's update item once a scheduled check found it
+    std::string ready;        // the informative text of the window that offers the readied update
+  };
+
+  // Where an update of that display version is shown: the user's check offers it; later a
+  // scheduled check finds it, the menu reminds of it and it is readied while Excel stays in front;
+  // the user's check then offers to install it.
+  Shown shownFor(const std::string& displayVersion) {
+    files_.serve("/feed.xml", testing::updateFeed({{"120", displayVersion, "13.0",
+                                                    server_.address("/update-120.zip"),
+                                                    archive_.size(), key_.sign(archive_)}}));
     const auto controller =
         framework_->makeStandardUpdaterController(true, desk_.updater, desk_.updater);
+    Shown shown;
     controller->checkForUpdates();
-    std::string offer;
-    if (desk_.mainLoop.runUntil([&] { return isOffer(desk_.alerts.current()); }, 10s)) {
-      offer = desk_.alerts.current()->informativeText;
-      desk_.alerts.answer("Later");
-    }
+    shown.offer = answered(&FeedVersionShownTest::isOffer);
     desk_.settle();
     updatesItems_.clear();
     desk_.passTime(1min);
     desk_.mainLoop.runUntil([&] { return !updatesItems_.empty(); }, 10s);
-    return {offer, updatesItems_.empty() ? std::string() : updatesItems_.front()};
+    shown.updatesItem = updatesItems_.empty() ? std::string() : updatesItems_.front();
+    controller->checkForUpdates();  // shown once the update is ready, if it is not yet
+    shown.ready = answered(&FeedVersionShownTest::isReady);
+    return shown;
+  }
+
+  // The informative text of the window shown, answered "Later", once it is the one sought.
+  std::string answered(bool (*sought)(const std::optional<AlertContent>&)) {
+    if (!desk_.mainLoop.runUntil([&] { return sought(desk_.alerts.current()); }, 10s)) {
+      return {};
+    }
+    std::string text = desk_.alerts.current()->informativeText;
+    desk_.alerts.answer("Later");
+    return text;
   }
 
   static bool isOffer(const std::optional<AlertContent>& alert) {
     return alert && alert->messageText == "A new version of Velmora is available";
+  }
+  static bool isReady(const std::optional<AlertContent>& alert) {
+    return alert && alert->messageText == "A new version of Velmora is ready to install";
   }
 
   std::string updatesItem() {
@@ -956,6 +1049,9 @@ class FeedVersionShownTest : public ::testing::Test {
   }
 
   testing::TemporaryFolder folder_;
+  testing::SigningKey key_;
+  std::string archive_ =
+      testing::makeArchive(testing::bundleEntries(identifier, "120", "shown from the feed"));
   testing::AppHarness desk_;
   testing::LocalHttpsServer server_;
   testing::ServedFiles files_{server_};
@@ -987,13 +1083,24 @@ TEST_F(FeedVersionShownTest, ADisplayVersionIsShownOnOneLineWithoutWhatHidesAndC
        "1" + repeated("\u0301", 4)},
       {"long and hostile", repeated("\u202E\u31649\u0301\u0301\u0301\u0301\u0301\uFE0F", 200),
        repeated("\uFFFD9\u0301\u0301\u0301\u0301", 20) + "\u2026"},
+      {"on its own line", "\n      2.0\n    ", "2.0"},
+      {"tabs at the ends", "\t2.0 (Build 5)\t", "2.0 (Build 5)"},
+      {"CR LF at the ends", "&#13;&#10;2.0&#13;&#10;", "2.0"},
+      {"next lines at the ends", "\u00852.0\u0085", "2.0"},
+      {"an emoji ZWJ sequence", "2.0 \U0001F469\u200D\U0001F4BB", "2.0 \U0001F469\u200D\U0001F4BB"},
+      {"a flag of a ZWJ sequence", "\U0001F3F3\uFE0F\u200D\U0001F308 2.0",
+       "\U0001F3F3\uFE0F\u200D\U0001F308 2.0"},
+      {"an emoji presentation", "2.0 \u2764\uFE0F", "2.0 \u2764\uFE0F"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto [offer, updatesItem] = shownFor(c.displayVersion);
-    EXPECT_EQ(offer, "Velmora " + c.shown +
-                         " is available; you have 0.1.0. Would you like to install it now?");
-    EXPECT_EQ(updatesItem, "Install Version " + c.shown + "\u2026");
+    const Shown shown = shownFor(c.displayVersion);
+    EXPECT_EQ(shown.offer, "Velmora " + c.shown +
+                               " is available; you have 0.1.0. Would you like to install it now?");
+    EXPECT_EQ(shown.updatesItem, "Install Version " + c.shown + "\u2026");
+    EXPECT_EQ(shown.ready,
+              "Velmora " + c.shown +
+                  " has been downloaded and checked. Velmora relaunches to install it.");
   }
 }
 

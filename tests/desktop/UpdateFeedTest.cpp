@@ -143,6 +143,69 @@ TEST(UpdateFeedTest, ShowsAVersionAtFaultSafelyInItsSentence) {
   }
 }
 
+// What reads well as it is stays so: letters of any script, marks, spaces inside, emoji.
+TEST(UpdateFeedTest, ShowsAnOutsideTextAsItReadsOnOneLine) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string shown;
+  };
+  const std::vector<Case> cases{
+      {"plain", "1.2", "1.2"},
+      {"nothing", "", ""},
+      {"only spaces", "   ", ""},
+      {"spaces at the ends", "  2.0 (Build 5)  ", "2.0 (Build 5)"},
+      {"wide and no-break spaces at the ends", "\u3000\u00A02.0\u2003", "2.0"},
+      {"a no-break space inside", "2.0\u00A0beta", "2.0\u00A0beta"},
+      {"accents composed and not", "caf\u00E9 cafe\u0301", "caf\u00E9 cafe\u0301"},
+      {"other scripts",
+       "\u0412\u0435\u0440\u0441\u0438\u044F 2 \u7248\u672C \u05D2\u05E8\u05E1\u05D4",
+       "\u0412\u0435\u0440\u0441\u0438\u044F 2 \u7248\u672C \u05D2\u05E8\u05E1\u05D4"},
+      {"an emoji", "2.0 \U0001F389", "2.0 \U0001F389"},
+      {"an emoji with its skin tone", "\U0001F44D\U0001F3FD", "\U0001F44D\U0001F3FD"},
+      {"a flag", "\U0001F1EB\U0001F1F7", "\U0001F1EB\U0001F1F7"},
+      {"a tab inside", "2.0\t5", "2.0\uFFFD5"},
+      {"a joiner between letters", "a\u200Db", "a\uFFFDb"},
+      {"a joiner after an emoji at the end", "\U0001F469\u200D", "\U0001F469\uFFFD"},
+      {"a joiner between an emoji and a letter", "\U0001F469\u200Dx", "\U0001F469\uFFFDx"},
+      {"an emoji variation selector on nothing", "\uFE0F1.2", "1.2"},
+      {"an emoji variation selector on a digit", "1\uFE0F.2", "1.2"},
+      {"text on its own line", "\n      2.0\n    ", "2.0"},
+      {"tabs at the ends", "\t2.0 (Build 5)\t", "2.0 (Build 5)"},
+      {"CR LF at the ends", "\r\n2.0\r\n", "2.0"},
+      {"next lines at the ends", "\u00852.0\u0085", "2.0"},
+      {"line and paragraph separators at the ends", "\u2028 2.0 \u2029", "2.0"},
+      {"white space behind what draws nothing", "\u2800\t2.0\u3164\n", "2.0"},
+      {"a line break inside", "2.0\r\n5", "2.0\uFFFD\uFFFD5"},
+      {"an emoji ZWJ sequence", "2.0 \U0001F469\u200D\U0001F4BB", "2.0 \U0001F469\u200D\U0001F4BB"},
+      {"a flag of a ZWJ sequence", "\U0001F3F3\uFE0F\u200D\U0001F308",
+       "\U0001F3F3\uFE0F\u200D\U0001F308"},
+      {"an emoji presentation", "\u2764\uFE0F", "\u2764\uFE0F"},
+      {"a keycap", "#\uFE0F\u20E3", "#\uFE0F\u20E3"},
+      {"a family of seven code points",
+       "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466",
+       "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466"},
+      {"a couple with skin tones, eight code points",
+       "\U0001F469\U0001F3FB\u200D\u2764\uFE0F\u200D\U0001F468\U0001F3FC",
+       "\U0001F469\U0001F3FB\u200D\u2764\uFE0F\u200D\U0001F468\U0001F3FC"},
+      // Past 8 code points the sequence ends before its last joiner within them.
+      {"a kiss with skin tones, ten code points",
+       "\U0001F9D1\U0001F3FB\u200D\u2764\uFE0F\u200D\U0001F48B\u200D\U0001F9D1\U0001F3FC",
+       "\U0001F9D1\U0001F3FB\u200D\u2764\uFE0F\u200D\U0001F48B"},
+      {"many emoji ZWJ sequences", repeated("\U0001F469\u200D\U0001F4BB", 50),
+       repeated("\U0001F469\u200D\U0001F4BB", 40) + "\u2026"},
+      {"a second emoji variation selector", "\u2764\uFE0F\uFE0F", "\u2764\uFE0F"},
+      {"an emoji variation selector after what draws nothing", "\U0001F3F3\u3164\uFE0F",
+       "\U0001F3F3"},
+      {"a joiner between a letter and an emoji", "a\u200D\U0001F4BB", "a\uFFFD\U0001F4BB"},
+      {"a joiner behind a hidden character", "\U0001F469\u200C\u200D\U0001F4BB",
+       "\U0001F469\uFFFD\uFFFD\U0001F4BB"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(shownInASentence(c.text), c.shown) << c.name;
+  }
+}
+
 TEST(UpdateFeedTest, FollowsTheNamespaceNotThePrefix) {
   std::string other = fullItem;
   for (auto at = other.find("u:"); at != std::string::npos; at = other.find("u:", at)) {
