@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "desktop/BinaryForLibplist.h"
 #include "desktop/MarkedXml.h"
 #include "desktop/PlistCheck.h"
 
@@ -122,9 +123,9 @@ int widthOf(std::uint64_t number) {
 }
 
 // The node's own object in the binary form: its marker and what follows. libplist keeps a date's
-// seconds in a double and remembers that an integer was written in sixteen bytes, but it gives
-// back dates in 32-bit seconds and integers of eight bytes only: such nodes are read from their
-// own binary form.
+// seconds in a double and remembers that an integer was written in sixteen bytes (though not its
+// high eight), but it gives back dates in 32-bit seconds and integers of eight bytes only: such
+// nodes are read from their own binary form.
 std::string objectOf(plist_t node) {
   char* bytes = nullptr;
   std::uint32_t size = 0;
@@ -363,7 +364,8 @@ PropertyArray arrayOf(plist_t node) {
 }
 
 // An integer above the largest std::int64_t is unsigned when it was written in sixteen bytes, and
-// negative when in eight.
+// negative when in eight; a negative one written in sixteen reaches libplist in eight
+// (BinaryForLibplist).
 PropertyValue integerOf(plist_t node) {
   std::uint64_t number = 0;
   plist_get_uint_val(node, &number);
@@ -448,6 +450,11 @@ std::optional<PropertyValue> PlistCodec::read(std::string_view bytes) {
   bytes = *text;
   if (bytes.size() > std::numeric_limits<std::uint32_t>::max() ||
       !PlistCheck::acceptable(bytes, PlistCheck::smallList)) {
+    return std::nullopt;
+  }
+  std::string mended;
+  bytes = BinaryForLibplist::mended(bytes, mended);
+  if (!mended.empty() && !PlistCheck::acceptable(mended, PlistCheck::smallList)) {
     return std::nullopt;
   }
   plist_t root = nullptr;

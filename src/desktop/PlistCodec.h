@@ -16,12 +16,15 @@ namespace velmora::desktop {
 // Every kind of value that libplist reads is kept, the UIDs of keyed archives too.
 // Writing makes the binary form, which may hold more than read() takes: readsBack() tells.
 //
-// Integers above the largest std::int64_t and dates that PropertyDate cannot hold exactly are read
-// as PropertyUnsigned and PropertyRawDate, and every number and date is written back as it was
-// read: unsigned integers in sixteen bytes, dates to the bit.
+// Integers of eight and sixteen bytes are signed, those of fewer unsigned; those above the largest
+// std::int64_t and dates that PropertyDate cannot hold exactly are read as PropertyUnsigned and
+// PropertyRawDate, and every number and date is written back as it was read: unsigned integers in
+// sixteen bytes, negative ones in eight, dates to the bit. A sixteen-byte integer beyond both
+// std::int64_t and std::uint64_t, which no settings file holds, reads as its low eight bytes.
 //
 // Values come back as a relaunch reads them (normalized): dates to the millisecond; texts as valid
-// UTF-8 (an ill-formed sequence becomes U+FFFD) ending before any NUL character.
+// UTF-8 (an ill-formed sequence, or a UTF-16 surrogate without its partner, becomes U+FFFD)
+// ending before any NUL character.
 class PlistCodec {
  public:
   static std::optional<PropertyValue> read(std::string_view bytes);

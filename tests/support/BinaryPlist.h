@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,6 +36,36 @@ inline std::string binaryList(const std::vector<std::string>& objects, int refer
   return list + bigEndian(objects.size(), 8) + bigEndian(0, 8) + bigEndian(table, 8);
 }
 
+// Each object of a binary list as it stands in the file: from its offset to the next object's or
+// to the table of offsets. Reads the trailer and table without checking them: for lists that the
+// code under test wrote.
+inline std::vector<std::string> objectsIn(const std::string& list) {
+  auto number = [&](std::size_t at, std::size_t width) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < width; ++i) {
+      value = value << 8 | static_cast<std::uint8_t>(list[at + i]);
+    }
+    return value;
+  };
+  const std::size_t trailer = list.size() - 32;
+  const std::size_t offsetSize = number(trailer + 6, 1);
+  const std::uint64_t count = number(trailer + 8, 8);
+  const std::size_t table = number(trailer + 24, 8);
+  std::vector<std::size_t> starts;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    starts.push_back(number(table + i * offsetSize, offsetSize));
+  }
+  std::vector<std::size_t> sorted = starts;
+  std::sort(sorted.begin(), sorted.end());
+  sorted.push_back(table);
+  std::vector<std::string> objects;
+  for (const auto start : starts) {
+    const auto next = *std::upper_bound(sorted.begin(), sorted.end(), start);
+    objects.push_back(list.substr(start, next - start));
+  }
+  return objects;
+}
+
 // The marker of an object of `kind` (0xA array, 0xD dictionary, 0x4 data, 0x5 ASCII, 0x6 UTF-16
 // text) with `count` members, references, bytes or characters.
 inline std::string marker(std::uint8_t kind, std::uint64_t count) {
@@ -42,6 +73,15 @@ inline std::string marker(std::uint8_t kind, std::uint64_t count) {
     return std::string(1, static_cast<char>(kind << 4 | count));
   }
   return std::string(1, static_cast<char>(kind << 4 | 0xF)) + '\x13' + bigEndian(count, 8);
+}
+
+// A UTF-16 text object of the given units, in any order and pairing they come in.
+inline std::string utf16Object(const std::u16string& units) {
+  std::string object = marker(0x6, units.size());
+  for (const char16_t unit : units) {
+    object += bigEndian(unit, 2);
+  }
+  return object;
 }
 
 // {"k": a0}, where each array a_i holds a_(i+1) `fanOut` times and the last is empty: a few hundred
