@@ -3,6 +3,7 @@
 #include <coroutine>
 #include <exception>
 #include <functional>
+#include <list>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -145,6 +146,31 @@ inline Detached runDetached(Task<void> task, std::function<void()> then) {
   }
 }
 
+// Runs a task for `OwnedTasks`: it waits to be started, and at its end takes itself off its
+// owner's list before its frame is freed.
+struct Owned {
+  using List = std::list<std::coroutine_handle<>>;
+  struct promise_type {
+    List* running = nullptr;
+    List::iterator entry;
+    Owned get_return_object() noexcept {
+      return Owned{std::coroutine_handle<promise_type>::from_promise(*this)};
+    }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_never final_suspend() noexcept {
+      running->erase(entry);
+      return {};
+    }
+    void return_void() noexcept {}
+    void unhandled_exception() noexcept { std::terminate(); }
+  };
+  std::coroutine_handle<promise_type> handle;
+};
+
+inline Owned runOwned(Task<void> task) {
+  co_await std::move(task);
+}
+
 }  // namespace detail
 
 // Starts a task that nobody awaits, on the calling thread up to its first suspension. `then` runs
@@ -157,6 +183,37 @@ void spawn(Task<T> task, std::function<void(T)> then = {}) {
 inline void spawn(Task<void> task, std::function<void()> then = {}) {
   detail::runDetached(std::move(task), std::move(then));
 }
+
+// Tasks that nobody awaits, kept by an object as a member: each frees its frame when it ends, and
+// those still waiting when the owner goes go with it, what is left of them never run, as the end
+// of the process ends them. A task that waits for what will not come (a window that stays open)
+// is otherwise never freed. Main thread only.
+class OwnedTasks {
+ public:
+  OwnedTasks() = default;
+  OwnedTasks(const OwnedTasks&) = delete;
+  OwnedTasks& operator=(const OwnedTasks&) = delete;
+  ~OwnedTasks() {
+    while (!running_.empty()) {
+      const std::coroutine_handle<> waiting = running_.front();
+      running_.pop_front();
+      waiting.destroy();
+    }
+  }
+
+  // Starts the task on the calling thread, up to its first suspension.
+  void spawn(Task<void> task) {
+    const auto owned = detail::runOwned(std::move(task)).handle;
+    owned.promise().running = &running_;
+    owned.promise().entry = running_.insert(running_.end(), owned);
+    owned.resume();
+  }
+  // How many of the tasks have not ended.
+  std::size_t waiting() const { return running_.size(); }
+
+ private:
+  detail::Owned::List running_;
+};
 
 // A task that runs at once, alongside the coroutine that started it, which awaits its end later:
 // `StartedTask sending(send()); co_await other(); co_await sending;`. Main thread only.

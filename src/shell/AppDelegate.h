@@ -14,6 +14,7 @@
 #include "platform/LoginItems.h"
 #include "platform/SharingPicker.h"
 #include "platform/StatusBar.h"
+#include "platform/Task.h"
 #include "platform/TerminationSignal.h"
 #include "platform/WindowSystem.h"
 #include "reporting/SharedFeedbackWindow.h"
@@ -123,6 +124,9 @@ class AppDelegate {
   AppServices services_;
   bool isFirstLaunch_;
   bool isAskingWhyQuit_ = false;
+  // The quit question while it waits for the user: a delegate that goes before the user answers
+  // (a run that ends as a kill would) takes it with it, alert and all. Last, so that it goes first.
+  OwnedTasks quitQuestion_;
 };
 
 }  // namespace velmora

@@ -24,7 +24,7 @@ TerminateReply AppDelegate::applicationShouldTerminate() {
   // Only an ordinary quit may use up the one question.
   if (ending == Usage::Ending::quit && asksWhyQuit()) {
     const bool didNotWork = services_.firstSession.didNotWork(services_.clock.now());
-    spawn(askWhyQuit(didNotWork));
+    quitQuestion_.spawn(askWhyQuit(didNotWork));
     return TerminateReply::later;
   }
   endRun(ending, std::nullopt);

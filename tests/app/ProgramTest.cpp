@@ -537,6 +537,58 @@ TEST(ProgramTest, AKilledRunIsReportedAsEndedBadlyAtTheNextLaunch) {
   EXPECT_EQ(queued(output, "crashed"), "") << output;
 }
 
+// A first launch's script that ends with the quit question open, the welcome window behind it and
+// perhaps another window of Velmora's.
+struct QuestionLeftOpen {
+  std::string name;
+  std::string script;
+  std::string shownLast;  // what the question shows after the script's last action
+};
+
+// In simulated time the end of the script ends the run as a kill would: the status is 0, nothing
+// more comes on either output (a build with the leak checker finds nothing of the question left)
+// and the next launch reports the run as ended badly. On the real main loop the program waits for
+// Velmora instead, and a logout ends it as terminated, as cleanly.
+TEST(ProgramTest, AScriptThatEndsWithTheQuitQuestionOpenEndsCleanly) {
+  const std::vector<QuestionLeftOpen> endings{
+      {"the question alone", "quit\n", "buttons: [Get Help] [Quit]\n"},
+      {"an answer chosen and a comment typed", "quit\nchoose It's too expensive\ntype Soon\n",
+       "[Soon]\n    buttons: [Send and Quit] [Quit]\n"},
+      {"the settings window", "open menu\nchoose Settings…\nquit\n",
+       "buttons: [Get Help] [Quit]\n"},
+      {"the feedback form", "choose Send Feedback…\nfeedback message Hello\nquit\n",
+       "buttons: [Get Help] [Quit]\n"},
+  };
+  for (const bool realTime : {false, true}) {
+    for (const QuestionLeftOpen& ending : endings) {
+      SCOPED_TRACE(ending.name + (realTime ? ", real time" : ", simulated time"));
+      testing::TemporaryFolder home;
+      std::vector<std::string> arguments{"--home", home.path().string()};
+      if (realTime) {
+        arguments.insert(arguments.begin(), "--real-time");
+      }
+      Program program(arguments);
+      program.write(ending.script);
+      program.closeInput();
+      if (realTime) {
+        ASSERT_TRUE(program.waitFor(ending.shownLast)) << program.output;
+        program.signal(SIGTERM);
+      }
+      EXPECT_EQ(program.wait(), 0) << program.output;
+      const std::string& out = program.output;
+      EXPECT_NE(out.find("welcome window: "), std::string::npos) << out;
+      EXPECT_EQ(out.find("welcome window closed"), std::string::npos) << out;
+      if (realTime) {
+        EXPECT_TRUE(out.ends_with("Velmora ended with status 0\n")) << out;
+        continue;
+      }
+      EXPECT_TRUE(out.ends_with(ending.shownLast)) << out;
+      EXPECT_EQ(out.find("Velmora ended"), std::string::npos) << out;
+      EXPECT_NE(queued(secondRun(home.path()), "ended-badly"), "");
+    }
+  }
+}
+
 TEST(ProgramTest, ACrashReportOfTheProgramMakesTheBadEndingACrash) {
   testing::TemporaryFolder home;
   const std::filesystem::path reports = home.path() / "Library/Logs/DiagnosticReports";
