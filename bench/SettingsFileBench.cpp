@@ -1,7 +1,8 @@
 // Reading and writing a settings file of a given number of values, up to the most a settings file
 // may hold: one array of distinct short texts under one key, or as many keys of one short text
 // each, as the store reads the file at launch and writes it for a change; and the store itself
-// over a launch and a quit on a file of many keys.
+// over a launch and a quit on a file of many keys, with and without room kept for the program's
+// own settings.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -57,9 +58,18 @@ void writeSettings(benchmark::State& state, PropertyDictionary (*shape)(std::int
 BENCHMARK_CAPTURE(writeSettings, array, settingsOf)->Apply(arraySizes);
 BENCHMARK_CAPTURE(writeSettings, keys, keysOf)->Arg(20'000)->Unit(benchmark::kMillisecond);
 
+// The program's own settings at their largest, about as large as the program's: the room the store
+// keeps for them is counted at every read.
+const PropertyDictionary ownSettingsAtLargest{
+    {"welcomeDue", {true}},
+    {"usageRunning", {true}},
+    {"usageAlive", {false}},
+    {"usageQueue", {PropertyData(33'000, '[')}},
+};
+
 // The store over a launch and a quit, as the program uses it: it reads the file, and writes the
-// launch's changes, a turn's and the quit's.
-void launchAndQuit(benchmark::State& state) {
+// launch's changes, a turn's and the quit's; keeping room for the program's own settings, or not.
+void launchAndQuit(benchmark::State& state, bool keepingRoom) {
   std::string folder = (std::filesystem::temp_directory_path() / "velmora-bench-XXXXXX").string();
   if (mkdtemp(folder.data()) == nullptr) {
     state.SkipWithError("no temporary folder");
@@ -70,7 +80,8 @@ void launchAndQuit(benchmark::State& state) {
     state.PauseTiming();
     std::ofstream(std::filesystem::path(folder) / "bench.plist", std::ios::binary) << file;
     state.ResumeTiming();
-    desktop::PlistDefaults defaults(folder, "bench");
+    desktop::PlistDefaults defaults(folder, "bench",
+                                    keepingRoom ? ownSettingsAtLargest : PropertyDictionary{});
     defaults.set("welcomeDue", {true});
     defaults.set("usageRunning", {true});
     defaults.set("usageAlive", {false});
@@ -78,7 +89,8 @@ void launchAndQuit(benchmark::State& state) {
   }
   std::filesystem::remove_all(folder);
 }
-BENCHMARK(launchAndQuit)->Arg(20'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(launchAndQuit, plain, false)->Arg(20'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(launchAndQuit, keepingRoom, true)->Arg(20'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velmora

@@ -1,6 +1,8 @@
 #include "app/ProgramUsage.h"
 
 #include <iostream>
+#include <limits>
+#include <vector>
 
 #include "desktop/PlistBundle.h"
 #include "reporting/CrashReport.h"
@@ -9,12 +11,18 @@
 namespace velmora::app {
 namespace {
 
-Usage::SystemVersions systemVersions(const FeedbackSources& sources) {
+// The Office applications' versions as a report carries them.
+std::string joined(const std::vector<std::string>& officeVersions) {
   std::string office;
-  for (const std::string& version : Feedback::officeVersions(sources.workspace, sources.bundles)) {
+  for (const std::string& version : officeVersions) {
     office += (office.empty() ? "" : ", ") + version;
   }
-  return {Feedback::macOSVersion(sources.system), office};
+  return office;
+}
+
+Usage::SystemVersions systemVersions(const FeedbackSources& sources) {
+  return {Feedback::macOSVersion(sources.system),
+          joined(Feedback::officeVersions(sources.workspace, sources.bundles))};
 }
 
 Task<bool> postPrinting(Usage::Report report, Http& http, std::string service) {
@@ -25,6 +33,15 @@ Task<bool> postPrinting(Usage::Report report, Http& http, std::string service) {
 }
 
 }  // namespace
+
+Usage::SystemVersions largestSystemVersions(const std::string& longestVersion) {
+  constexpr int widest = std::numeric_limits<int>::min();
+  std::vector<std::string> office;
+  for (OfficeApp app : allOfficeApps) {
+    office.push_back(std::string(appName(app)) + " " + longestVersion);
+  }
+  return {Feedback::macOSVersion({widest, widest, widest}), joined(office)};
+}
 
 DiagnosticReports diagnosticReports(const Options& options) {
   return {homeFolder(options), "/", desktop::PlistBundle::executablePath().filename().string()};

@@ -20,6 +20,10 @@ struct DiagnosticReports {
   std::string process;         // the program's process name
 };
 
+// The longest versions of the system a report may carry: macOS's as the program writes it, and
+// every Office application with a version text of the given length at most.
+Usage::SystemVersions largestSystemVersions(const std::string& longestVersion);
+
 // The program's own: in the home folder of the options, under "/", named as its executable.
 DiagnosticReports diagnosticReports(const Options& options);
 

@@ -12,6 +12,7 @@
 #include "app/Loops.h"
 #include "app/Options.h"
 #include "app/PrintingServices.h"
+#include "app/ProgramSettings.h"
 #include "app/ProgramUpdates.h"
 #include "app/ProgramUsage.h"
 #include "app/ScriptWords.h"
@@ -138,9 +139,11 @@ class SimulatedMac {
       desktop::PlistBundle::mainBundle(desktop::PlistBundle::executablePath())};
   BundleAt launchedBundle_{
       bundle_, options_.launchedFrom.empty() ? bundle_.bundlePath() : options_.launchedFrom};
-  // The changes of one turn of the main loop are written together.
+  // The changes of one turn of the main loop are written together; room is kept for the
+  // program's own settings.
   desktop::PlistDefaults defaults_{configFolder(options_) / "velmora",
-                                   bundle_.bundleIdentifier().value_or("velmora"), loops_.main()};
+                                   bundle_.bundleIdentifier().value_or("velmora"), loops_.main(),
+                                   programSettingsAtLargest(bundle_)};
   desktop::XdgLoginItems xdgLoginItems_{configFolder(options_), "velmora",
                                         bundle_.bundlePath() + "/Contents/MacOS/velmora"};
   PrintingLoginItems loginItems_{xdgLoginItems_};

@@ -64,6 +64,11 @@ class FeedUpdateFramework final : public UpdateFramework {
 
   // The user defaults key of the version the user chose to skip.
   static constexpr std::string_view skippedVersionKey = "updateSkippedVersion";
+  // That key with the version text given, the longest a feed's version is taken to be, for the
+  // store to keep room for it.
+  static PropertyDictionary settingsAtLargest(const std::string& longestVersion) {
+    return {{std::string(skippedVersionKey), {longestVersion}}};
+  }
 
  private:
   friend class FeedUpdaterController;

@@ -26,11 +26,11 @@ std::string_view tagName(std::string_view tag) {
 
 }  // namespace
 
-bool PlistCheck::acceptable(std::string_view bytes, Bounds bounds) {
+PlistCheck::Verdict PlistCheck::verdict(std::string_view bytes, Bounds bounds) {
   if (bytes.substr(0, binaryMagic.size()) == binaryMagic) {
-    return binaryAcceptable(bytes, bounds);
+    return binaryVerdict(bytes, bounds);
   }
-  return textAcceptable(bytes, bounds);
+  return textVerdict(bytes, bounds);
 }
 
 namespace {
@@ -67,11 +67,17 @@ Totals totalsOf(std::uint8_t kind, std::uint64_t length, std::uint64_t values) {
 // what its tree holds are worked out when its last child is done, and a reference back to an
 // object on the path is a loop. An object named from many places is walked once, and what its tree
 // holds counted at each place.
-bool PlistCheck::binaryAcceptable(std::string_view bytes, Bounds bounds) {
+PlistCheck::Verdict PlistCheck::binaryVerdict(std::string_view bytes, Bounds bounds) {
   BinaryList list(bytes);
   if (!list.readTrailer()) {
-    return false;
+    return Verdict::unreadable;
   }
+  bool pastTheBounds = false;
+  auto within = [&](Totals& total, const Totals& more) {
+    pastTheBounds = !addWithin(total, more, bounds);
+    return !pastTheBounds;
+  };
+  auto refused = [&] { return pastTheBounds ? Verdict::pastTheBounds : Verdict::unreadable; };
   const std::uint64_t count = list.objectCount();
   std::vector<Visit> visits(count, Visit::notYet);
   std::vector<std::uint16_t> depthBelow(count, 0);
@@ -89,7 +95,7 @@ bool PlistCheck::binaryAcceptable(std::string_view bytes, Bounds bounds) {
       return false;
     }
     totals[index] = Totals{};
-    if (!addWithin(totals[index], totalsOf(found->kind, found->length, 1), bounds)) {
+    if (!within(totals[index], totalsOf(found->kind, found->length, 1))) {
       return false;
     }
     for (auto key : found->keys) {
@@ -103,7 +109,7 @@ bool PlistCheck::binaryAcceptable(std::string_view bytes, Bounds bounds) {
         }
         keys[key] = totalsOf(keyObject->kind, keyObject->length, 0);
       }
-      if (!addWithin(totals[index], *keys[key], bounds)) {
+      if (!within(totals[index], *keys[key])) {
         return false;
       }
     }
@@ -115,10 +121,10 @@ bool PlistCheck::binaryAcceptable(std::string_view bytes, Bounds bounds) {
   auto childDone = [&](std::uint64_t parent, std::uint64_t child) {
     auto& depth = depthBelow[parent];
     depth = std::max<std::uint16_t>(depth, static_cast<std::uint16_t>(depthBelow[child] + 1));
-    return addWithin(totals[parent], totals[child], bounds);
+    return within(totals[parent], totals[child]);
   };
   if (!enter(list.top())) {
-    return false;
+    return refused();
   }
   while (!path.empty()) {
     Step& step = path.back();
@@ -127,32 +133,32 @@ bool PlistCheck::binaryAcceptable(std::string_view bytes, Bounds bounds) {
       const std::uint64_t done = step.index;
       path.pop_back();
       if (!path.empty() && !childDone(path.back().index, done)) {
-        return false;
+        return refused();
       }
       continue;
     }
     const std::uint64_t child = step.children[step.next++];
     if (child >= count || visits[child] == Visit::onPath) {
-      return false;
+      return Verdict::unreadable;
     }
     if (visits[child] == Visit::done) {
       if (path.size() + depthBelow[child] > maximumDepth || !childDone(step.index, child)) {
-        return false;
+        return refused();
       }
       continue;
     }
     if (!enter(child)) {
-      return false;
+      return refused();
     }
   }
-  return true;
+  return Verdict::acceptable;
 }
 
 // The text form: counts how deeply elements nest, the elements that make values (all but "plist"
 // and "key") and the characters of the texts and data of "key", "string" and "data" elements
 // (data at three bytes for four characters of base64), skipping comments and declarations.
 // Counting never goes below zero, so stray closing tags cannot hide an opening one.
-bool PlistCheck::textAcceptable(std::string_view bytes, Bounds bounds) {
+PlistCheck::Verdict PlistCheck::textVerdict(std::string_view bytes, Bounds bounds) {
   std::size_t depth = 0;
   std::uint64_t values = 0;
   std::uint64_t textCharacters = 0;
@@ -178,7 +184,7 @@ bool PlistCheck::textAcceptable(std::string_view bytes, Bounds bounds) {
   while (at < bytes.size()) {
     const std::size_t next = std::min(bytes.find('<', at), bytes.size());
     if (!countWithin(next)) {
-      return false;
+      return Verdict::pastTheBounds;
     }
     at = next;
     if (at == bytes.size()) {
@@ -191,7 +197,7 @@ bool PlistCheck::textAcceptable(std::string_view bytes, Bounds bounds) {
       at += 9;
       const std::size_t end = std::min(bytes.find("]]>", at), bytes.size());
       if (!countWithin(end)) {
-        return false;
+        return Verdict::pastTheBounds;
       }
       at = end;
       skipPast("]]>");
@@ -219,11 +225,11 @@ bool PlistCheck::textAcceptable(std::string_view bytes, Bounds bounds) {
       }
       const bool selfClosing = end < bytes.size() && bytes[end - 1] == '/';
       if (!selfClosing && ++depth > maximumDepth + 2) {
-        return false;
+        return Verdict::unreadable;
       }
       const std::string_view name = tagName(bytes.substr(at + 1, end - at - 1));
       if (name != "plist" && name != "key" && ++values > bounds.values) {
-        return false;
+        return Verdict::pastTheBounds;
       }
       inside = selfClosing                         ? Inside::other
                : name == "key" || name == "string" ? Inside::text
@@ -232,7 +238,7 @@ bool PlistCheck::textAcceptable(std::string_view bytes, Bounds bounds) {
       at = std::min(end + 1, bytes.size());
     }
   }
-  return true;
+  return Verdict::acceptable;
 }
 
 }  // namespace velmora::desktop

@@ -56,16 +56,22 @@ class PlistCheck {
     return objectCost + textAndDataBytes(kind, length);
   }
 
-  // True when the bytes may be given to libplist and hold no more than the bounds: a binary
+  // Whether the bytes may be given to libplist and hold no more than the bounds: a binary
   // property list whose nesting stays within maximumDepth, whose references lead nowhere outside
   // the file or back into themselves, whose dictionary keys hold no NUL and whose tree stays within
   // maximumTreeSize; or any other text whose elements nest no deeper than maximumDepth plus the
-  // two of the list's own frame.
-  static bool acceptable(std::string_view bytes, Bounds bounds);
+  // two of the list's own frame. A list is past the bounds when its values, its text and data or
+  // its tree were found to pass them before anything else was found wrong with it (a tree past
+  // maximumTreeSize passes the small lists' bounds too).
+  enum class Verdict : std::uint8_t { acceptable, pastTheBounds, unreadable };
+  static Verdict verdict(std::string_view bytes, Bounds bounds);
+  static bool acceptable(std::string_view bytes, Bounds bounds) {
+    return verdict(bytes, bounds) == Verdict::acceptable;
+  }
 
  private:
-  static bool binaryAcceptable(std::string_view bytes, Bounds bounds);
-  static bool textAcceptable(std::string_view bytes, Bounds bounds);
+  static Verdict binaryVerdict(std::string_view bytes, Bounds bounds);
+  static Verdict textVerdict(std::string_view bytes, Bounds bounds);
 };
 
 }  // namespace velmora::desktop

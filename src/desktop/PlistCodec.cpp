@@ -441,17 +441,41 @@ bool withinDepth(const PropertyValue& value, std::size_t levelsLeft) {
 
 }  // namespace
 
-std::optional<PropertyValue> PlistCodec::read(std::string_view bytes) {
+namespace {
+
+// What the bytes are to libplist (converted when they are XML in another encoding), and whether it
+// may be handed them.
+struct ForLibplist {
   std::string converted;
-  const auto text = MarkedXml::forLibplist(bytes, converted);
-  if (!text) {
+  std::optional<std::string_view> bytes;
+  PlistCheck::Verdict verdict = PlistCheck::Verdict::unreadable;
+};
+
+void prepare(std::string_view bytes, ForLibplist& input) {
+  input.bytes = MarkedXml::forLibplist(bytes, input.converted);
+  if (!input.bytes) {
+    return;
+  }
+  input.verdict = input.bytes->size() > std::numeric_limits<std::uint32_t>::max()
+                      ? PlistCheck::Verdict::pastTheBounds
+                      : PlistCheck::verdict(*input.bytes, PlistCheck::smallList);
+}
+
+}  // namespace
+
+bool PlistCodec::isPastTheBounds(std::string_view bytes) {
+  ForLibplist input;
+  prepare(bytes, input);
+  return input.verdict == PlistCheck::Verdict::pastTheBounds;
+}
+
+std::optional<PropertyValue> PlistCodec::read(std::string_view bytes) {
+  ForLibplist input;
+  prepare(bytes, input);
+  if (input.verdict != PlistCheck::Verdict::acceptable) {
     return std::nullopt;
   }
-  bytes = *text;
-  if (bytes.size() > std::numeric_limits<std::uint32_t>::max() ||
-      !PlistCheck::acceptable(bytes, PlistCheck::smallList)) {
-    return std::nullopt;
-  }
+  bytes = *input.bytes;
   std::string mended;
   bytes = BinaryForLibplist::mended(bytes, mended);
   if (!mended.empty() && !PlistCheck::acceptable(mended, PlistCheck::smallList)) {

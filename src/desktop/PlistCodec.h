@@ -28,6 +28,8 @@ namespace velmora::desktop {
 class PlistCodec {
  public:
   static std::optional<PropertyValue> read(std::string_view bytes);
+  // Whether read() gives nothing because the list holds more than the small lists do.
+  static bool isPastTheBounds(std::string_view bytes);
   static std::string binary(const PropertyDictionary& dictionary);
   // Whether read() takes what binary() made, as to its bounds.
   static bool readsBack(std::string_view binary);

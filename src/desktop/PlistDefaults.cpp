@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "desktop/PlistCheck.h"
 #include "desktop/PlistCodec.h"
@@ -99,6 +101,16 @@ bool processIsGone(std::string_view processId) {
   return ::kill(static_cast<pid_t>(number), 0) != 0 && errno == ESRCH;
 }
 
+// The bounds of PlistCheck::smallList, as said.
+constexpr std::string_view valuesSaid = "50,000 values";
+constexpr std::string_view textAndDataSaid = "4 MiB of text and data";
+static_assert(PlistCheck::maximumValues == 50'000 && PlistCheck::maximumTextAndData == 4 << 20,
+              "the bounds as said");
+
+std::string boundsSaid(std::string_view joined) {
+  return std::string(valuesSaid) + " " + std::string(joined) + " " + std::string(textAndDataSaid);
+}
+
 }  // namespace
 
 PlistDefaults::Version PlistDefaults::Version::of(const struct stat& status) {
@@ -108,16 +120,20 @@ PlistDefaults::Version PlistDefaults::Version::of(const struct stat& status) {
           status.st_ctim.tv_sec * nanoseconds + status.st_ctim.tv_nsec};
 }
 
-PlistDefaults::PlistDefaults(fs::path folder, std::string domain)
+PlistDefaults::PlistDefaults(fs::path folder, std::string domain,
+                             PropertyDictionary ownSettingsAtLargest)
     : folder_(std::move(folder)),
       file_(folder_ / (domain + ".plist")),
-      writingPrefix_(domain + ".plist.writing-") {
+      writingPrefix_(domain + ".plist.writing-"),
+      ownSettingsAtLargest_(std::move(ownSettingsAtLargest)) {
   std::lock_guard lock(mutex_);
   refresh();
+  launched_ = true;
 }
 
-PlistDefaults::PlistDefaults(fs::path folder, std::string domain, Executor& writes)
-    : PlistDefaults(std::move(folder), std::move(domain)) {
+PlistDefaults::PlistDefaults(fs::path folder, std::string domain, Executor& writes,
+                             PropertyDictionary ownSettingsAtLargest)
+    : PlistDefaults(std::move(folder), std::move(domain), std::move(ownSettingsAtLargest)) {
   writes_ = &writes;
 }
 
@@ -171,13 +187,40 @@ PlistDefaults::Reading PlistDefaults::readFile() const {
   auto root = PlistCodec::read(contents);
   auto* dictionary = root ? std::get_if<PropertyDictionary>(&root->value) : nullptr;
   if (!dictionary) {
-    reading.outcome = Outcome::malformed;
+    reading.outcome =
+        PlistCodec::isPastTheBounds(contents) ? Outcome::pastTheBounds : Outcome::damaged;
+    return reading;
+  }
+  if (!leavesRoom(*dictionary)) {
+    reading.outcome = Outcome::tooLittleRoom;
     return reading;
   }
   reading.outcome = Outcome::read;
   reading.values = std::move(*dictionary);
   reading.open = std::move(descriptor);
   return reading;
+}
+
+// Whether the values would still read back with each of the program's own settings at its largest
+// in place of what they hold: those in place are put back after.
+bool PlistDefaults::leavesRoom(PropertyDictionary& values) const {
+  if (ownSettingsAtLargest_.empty()) {
+    return true;
+  }
+  std::vector<std::pair<PropertyDictionary::iterator, std::optional<PropertyValue>>> held;
+  for (const auto& [key, largest] : ownSettingsAtLargest_) {
+    auto [at, added] = values.try_emplace(key, largest);
+    held.emplace_back(at, added ? std::nullopt : std::optional(std::exchange(at->second, largest)));
+  }
+  const bool fits = PlistCodec::readsBack(PlistCodec::binary(values));
+  for (auto& [at, before] : held) {
+    if (before) {
+      at->second = std::move(*before);
+    } else {
+      values.erase(at);
+    }
+  }
+  return fits;
 }
 
 // Brings the file's values in when another process (or a write of ours) has replaced the file.
@@ -208,15 +251,22 @@ void PlistDefaults::refresh() const {
     case Outcome::unreadable:
       sayCannotRead(reading.whyUnreadable);
       break;
-    case Outcome::malformed: {
+    case Outcome::damaged:
+    case Outcome::pastTheBounds:
+    case Outcome::tooLittleRoom: {
       DomainLock lock(fs::path(file_.string() + ".lock"));
       Reading again = readFile();
-      if (again.outcome == Outcome::malformed) {
-        setAsideDamaged(again.version);  // still broken now that no writer can be replacing it
+      if (isRefused(again.outcome)) {
+        setAsideRefused(again);  // still refused now that no writer can be replacing it
       }
       break;
     }
   }
+}
+
+bool PlistDefaults::isRefused(Outcome outcome) {
+  return outcome == Outcome::damaged || outcome == Outcome::pastTheBounds ||
+         outcome == Outcome::tooLittleRoom;
 }
 
 void PlistDefaults::keep(Reading& reading) const {
@@ -237,23 +287,49 @@ bool PlistDefaults::isAsStored() const {
          storedFile_->version == Version::of(status);
 }
 
-// Under the lock. A damaged file that cannot be moved stays as it is, never written over, and is
-// not read again until it changes; false then.
-bool PlistDefaults::setAsideDamaged(const std::optional<Version>& damaged) const {
+// Under the lock. Found at launch, the store goes on without the file; put in place while the
+// program runs, what the store holds goes back in its place at once. A refused file that cannot be
+// moved stays as it is, never written over, and is not read again until it changes; false then.
+bool PlistDefaults::setAsideRefused(const Reading& refused) const {
+  const auto [problem, what] = [&]() -> std::pair<Problem, std::string> {
+    switch (refused.outcome) {
+      case Outcome::pastTheBounds:
+        return {Problem::pastTheBounds, "holds more than " + boundsSaid("or")};
+      case Outcome::tooLittleRoom:
+        return {
+            Problem::tooLittleRoom,
+            "leaves too little room for the program's own settings within " + boundsSaid("and")};
+      default:
+        return {Problem::damaged, "is damaged"};
+    }
+  }();
+  const std::string file = "the settings file " + file_.string() + " " + what;
   std::string whyNot;
   if (auto aside = setAside(whyNot)) {
     storedFile_.reset();
     damagedKept_.reset();
-    sayOnce(Problem::damaged, "the settings file " + file_.string() +
-                                  " is damaged; it was set aside as " + aside->string() +
-                                  ", and the program goes on without the settings it held");
+    sayOnce(problem,
+            file + "; it was set aside as " + aside->string() +
+                (launched_ ? ", and the settings the program held were written back in its place"
+                           : ", and the program goes on without the settings it held"),
+            launched_);
+    if (launched_) {
+      writeBack();
+    }
     return true;
   }
-  damagedKept_ = damaged;
+  damagedKept_ = refused.version;
   sayOnce(Problem::cannotSetAside,
-          "the settings file " + file_.string() + " is damaged and cannot be set aside (" + whyNot +
+          file + " and cannot be set aside (" + whyNot +
               "); it is left as it is, and changes are kept only until the program quits");
   return false;
+}
+
+// Under the lock, in place of a file set aside: what the store holds, which it read or wrote.
+void PlistDefaults::writeBack() const {
+  if (auto whyNot = replaceFile(PlistCodec::binary(stored_), storedFile_)) {
+    sayCannotWrite(*whyNot, Problem::cannotWrite);
+  }
 }
 
 // Moves the file to the first free name of <file>.unreadable, <file>.unreadable-2, ...
@@ -290,8 +366,8 @@ void PlistDefaults::sayCannotRead(const std::string& why) const {
               "); it is left as it is, and changes are kept only until the program quits");
 }
 
-void PlistDefaults::sayOnce(Problem problem, const std::string& message) const {
-  if (said_.insert(problem).second) {
+void PlistDefaults::sayOnce(Problem problem, const std::string& message, bool whileRunning) const {
+  if (said_.emplace(problem, whileRunning).second) {
     say(message);
   }
 }
@@ -367,11 +443,15 @@ void PlistDefaults::writeChanges() {
     }
   }
   const std::string bytes = PlistCodec::binary(next);
-  static_assert(PlistCheck::maximumValues == 50'000 && PlistCheck::maximumTextAndData == 4 << 20,
-                "the bounds as said");
   if (!PlistCodec::readsBack(bytes)) {
-    sayCannotWrite("it would hold more than 50,000 values or 4 MiB of text and data",
-                   Problem::tooLarge);
+    sayCannotWrite("it would hold more than " + boundsSaid("or"), Problem::tooLarge);
+    return;
+  }
+  // The file read left room for the program's own settings; only other changes can take it.
+  if (changesOthers() && !leavesRoom(next)) {
+    sayCannotWrite(
+        "it would leave too little room for the program's own settings within " + boundsSaid("and"),
+        Problem::noRoomToWrite);
     return;
   }
   if (auto whyNot = replaceFile(bytes, storedFile_)) {
@@ -380,6 +460,13 @@ void PlistDefaults::writeChanges() {
   }
   stored_ = std::move(next);
   pending_.clear();
+}
+
+// Whether a change not yet on disk sets a value that is not one of the program's own settings.
+bool PlistDefaults::changesOthers() const {
+  return std::any_of(pending_.begin(), pending_.end(), [this](const auto& change) {
+    return change.second && !ownSettingsAtLargest_.contains(change.first);
+  });
 }
 
 // Under the domain's lock: the file as it is now, before changes are applied to it; false when it
@@ -398,8 +485,10 @@ bool PlistDefaults::readForWriting() {
     case Outcome::unreadable:
       sayCannotRead(reading.whyUnreadable);
       return false;
-    case Outcome::malformed:
-      return setAsideDamaged(reading.version);
+    case Outcome::damaged:
+    case Outcome::pastTheBounds:
+    case Outcome::tooLittleRoom:
+      return setAsideRefused(reading);
   }
   return true;
 }

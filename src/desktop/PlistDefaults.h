@@ -35,23 +35,32 @@ namespace velmora::desktop {
 // store goes on the executor's thread, or once that runs no more work. Without an executor each
 // change is written at once.
 //
+// Given the settings the program writes itself, each at the largest value it writes, the store
+// keeps room for them: it reads a file only when the file would still read back with each of them
+// at its largest in place of what it holds, so that the program can always write them and reads
+// the file it wrote at its next launch.
+//
 // A file that exists but cannot be read (no permission, an I/O error, a folder in its place) is
 // never written over: the run goes on with what is in memory, changes included. A file that is not
-// a property-list dictionary is set aside under the first free name of <domain>.plist.unreadable,
-// <domain>.plist.unreadable-2, ... (a copy set aside before is never replaced) and the store goes
-// on without it. A write that would make a file the store would not read (PlistCodec::readsBack:
-// too many values or too much text and data) is not made, and the file keeps what it holds.
-// Changes that cannot be written stay in memory and go with the next write. Each of these is said
-// on standard error, once per run, with the file's path and where the first file set aside went.
-// New files are written as <domain>.plist.writing-<process id>-<random>; the leftovers of writers
-// that were killed are removed under the lock.
+// a property-list dictionary, or holds more than the store reads (PlistCodec::read: too many
+// values or too much text and data), or leaves too little room for the program's own settings, is
+// set aside under the first free name of <domain>.plist.unreadable, <domain>.plist.unreadable-2,
+// ... (a copy set aside before is never replaced). Found at launch, the store goes on without it;
+// put in place while the program runs, what the store holds is written back in its place at once.
+// A write that would make a file the store would not read is not made, and the file keeps what it
+// holds. Changes that cannot be written stay in memory and go with the next write. Each of these is
+// said on standard error, once per run, with the file's path and where the first file set aside
+// went. New files are written as <domain>.plist.writing-<process id>-<random>; the leftovers of
+// writers that were killed are removed under the lock.
 //
 // Values read back are those a relaunch reads (PlistCodec::normalized). A value nested deeper than
 // a file may hold is not kept.
 class PlistDefaults final : public UserDefaults {
  public:
-  PlistDefaults(std::filesystem::path folder, std::string domain);
-  PlistDefaults(std::filesystem::path folder, std::string domain, Executor& writes);
+  PlistDefaults(std::filesystem::path folder, std::string domain,
+                PropertyDictionary ownSettingsAtLargest = {});
+  PlistDefaults(std::filesystem::path folder, std::string domain, Executor& writes,
+                PropertyDictionary ownSettingsAtLargest = {});
   // Writes what is pending.
   ~PlistDefaults() override;
   PlistDefaults(const PlistDefaults&) = delete;
@@ -112,7 +121,7 @@ class PlistDefaults final : public UserDefaults {
     Version version;
     Descriptor open;
   };
-  enum class Outcome { absent, read, unreadable, malformed };
+  enum class Outcome { absent, read, unreadable, damaged, pastTheBounds, tooLittleRoom };
   struct Reading {
     Outcome outcome = Outcome::absent;
     PropertyDictionary values;
@@ -120,16 +129,31 @@ class PlistDefaults final : public UserDefaults {
     Descriptor open;                 // of the file read, when it was
     std::string whyUnreadable;
   };
-  // What is said at most once per run.
-  enum class Problem { cannotRead, cannotWrite, tooLarge, damaged, cannotSetAside };
+  // What is said at most once per run (a file set aside: once found at launch, and once each kind
+  // put in place while the program runs).
+  enum class Problem {
+    cannotRead,
+    cannotWrite,
+    tooLarge,
+    noRoomToWrite,
+    cannotSetAside,
+    damaged,
+    pastTheBounds,
+    tooLittleRoom,
+  };
 
   void refresh() const;
   bool isAsStored() const;
   Reading readFile() const;
+  bool leavesRoom(PropertyDictionary& values) const;
+  // Set aside rather than read: damaged, past the bounds or leaving too little room.
+  static bool isRefused(Outcome outcome);
   void keep(Reading& reading) const;
   void forget() const;
-  bool setAsideDamaged(const std::optional<Version>& damaged) const;
+  bool setAsideRefused(const Reading& refused) const;
   std::optional<std::filesystem::path> setAside(std::string& whyNot) const;
+  void writeBack() const;
+  bool changesOthers() const;
   void change(std::string_view key, std::optional<PropertyValue> value);
   void writeChanges();
   bool readForWriting();
@@ -138,18 +162,20 @@ class PlistDefaults final : public UserDefaults {
   void removeLeftovers(bool locked) const;
   void sayCannotRead(const std::string& why) const;
   void sayCannotWrite(const std::string& why, Problem problem) const;
-  void sayOnce(Problem problem, const std::string& message) const;
+  void sayOnce(Problem problem, const std::string& message, bool whileRunning = false) const;
   void say(const std::string& message) const;
 
   std::filesystem::path folder_;
   std::filesystem::path file_;
   std::string writingPrefix_;
+  PropertyDictionary ownSettingsAtLargest_;
+  bool launched_ = false;  // the file found at launch has been read
   mutable std::mutex mutex_;
   mutable PropertyDictionary stored_;             // the file as last read or written
   mutable std::optional<StoredFile> storedFile_;  // absent while there was no file
   mutable std::optional<Version> damagedKept_;    // not set aside: not read again until it changes
   std::map<std::string, std::optional<PropertyValue>> pending_;  // changes not yet on disk
-  mutable std::set<Problem> said_;
+  mutable std::set<std::pair<Problem, bool>> said_;  // with whether the program was running
   Executor* writes_ = nullptr;
   bool writePosted_ = false;
   // The posted writes hold it weakly: a write that runs after the store has gone does nothing.

@@ -1,5 +1,6 @@
 #include "engine/LetterSize.h"
 
+#include <algorithm>
 #include <string>
 
 namespace velmora {
@@ -22,6 +23,15 @@ LetterSize LetterSize::current(const UserDefaults& defaults) {
 
 void LetterSize::setCurrent(UserDefaults& defaults, LetterSize size) {
   defaults.set(kKey, PropertyValue{std::string(size.storedText())});
+}
+
+PropertyDictionary LetterSize::settingAtLargest() {
+  std::string_view longest;
+  for (Case size : allCases) {
+    longest = std::max(longest, LetterSize(size).storedText(),
+                       [](auto shorter, auto longer) { return shorter.size() < longer.size(); });
+  }
+  return {{std::string(kKey), {std::string(longest)}}};
 }
 
 std::string_view LetterSize::storedText() const {

@@ -31,6 +31,8 @@ class LetterSize {
   // The size kept under "letterSize", read afresh: medium when absent or unknown.
   static LetterSize current(const UserDefaults& defaults);
   static void setCurrent(UserDefaults& defaults, LetterSize size);
+  // "letterSize" with the longest text it may hold, for the store to keep room for it.
+  static PropertyDictionary settingAtLargest();
 
   // The text that stands for the size in the user defaults.
   std::string_view storedText() const;

@@ -100,8 +100,7 @@ std::optional<Json> exceptionMember(std::string_view body) {
 
 // "EXC_" and 1 to 30 capitals or underscores, optionally " (SIG" and 2 to 8 capitals ")".
 bool isExceptionName(const std::string& text) {
-  static constexpr std::size_t longest = 4 + 30 + 6 + 8 + 1;
-  if (text.size() > longest) {
+  if (text.size() > CrashReport::longestException) {
     return false;
   }
   UErrorCode status = U_ZERO_ERROR;

@@ -47,6 +47,10 @@ class CrashReport {
   // or a single line of JSON): "EXC_BAD_ACCESS (SIGSEGV)", or the empty text.
   static std::string exceptionText(std::string_view contents);
 
+  // No exception text is longer: "EXC_" and 30 capitals or underscores, then " (SIG", 8 capitals
+  // and ")".
+  static constexpr std::size_t longestException = 4 + 30 + 6 + 8 + 1;
+
   // A report larger than this is taken as unreadable rather than read into memory.
   static constexpr std::uintmax_t largestReadable = std::uintmax_t{16} << 20;
 

@@ -1,11 +1,13 @@
 #include "reporting/Usage.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <random>
 
 #include "platform/Precondition.h"
 #include "platform/WebAddress.h"
+#include "reporting/CrashReport.h"
 #include "reporting/DayKey.h"
 #include "reporting/UsageKeys.h"
 
@@ -50,6 +52,14 @@ std::string textOf(const PropertyData& data) {
 
 PropertyData dataOf(const std::string& text) {
   return PropertyData(text.begin(), text.end());
+}
+
+// The one whose text in a report is the longest.
+template <typename Value>
+Value withLongestText(std::initializer_list<Value> values) {
+  return *std::max_element(values.begin(), values.end(), [](Value shorter, Value longer) {
+    return text(shorter).size() < text(longer).size();
+  });
 }
 
 void raise(std::int64_t& counter) {
@@ -275,6 +285,49 @@ Task<void> Usage::send() {
     }
   }
   isSending_ = false;
+}
+
+PropertyDictionary Usage::settingsAtLargest(const std::string& version,
+                                            const SystemVersions& versions) {
+  constexpr std::int64_t widest = std::numeric_limits<std::int64_t>::min();
+  const Uses counts{widest, widest, widest, widest, widest, widest};
+  DayUses days;
+  PropertyDictionary permission;
+  for (std::size_t day = 0; day < daysCounted; ++day) {
+    const std::string key = dayKey(Time{} + std::chrono::days(static_cast<int>(day)));
+    days.emplace(key, counts);
+    permission.emplace(key, PropertyValue{false});
+  }
+  Report largest;
+  largest.install = newInstallId();
+  largest.version = version;
+  largest.event = withLongestText({Event::started, Event::running, Event::quit, Event::shutdown,
+                                   Event::terminated, Event::used, Event::crashed, Event::hung,
+                                   Event::refused, Event::endedBadly});
+  largest.day = days.begin()->first;
+  largest.uses = counts;
+  largest.permissionOn = false;
+  largest.macOS = versions.macOS;
+  largest.office = versions.office;
+  largest.exception = std::string(CrashReport::longestException, 'X');
+  largest.ranSeconds = longestRanSeconds;
+  largest.reason =
+      withLongestText({Refusal::anotherCopy, Refusal::diskImage, Refusal::translocated});
+  const Time moment{};
+  return {
+      {std::string(usageKeys::sendsUsage), {false}},
+      {std::string(usageKeys::install), {largest.install}},
+      {std::string(usageKeys::uses), {dataOf(usesJson(days))}},
+      {std::string(usageKeys::permission), {std::move(permission)}},
+      {std::string(usageKeys::queue),
+       {dataOf(queueJson(std::vector<Report>(queueLimit, largest)))}},
+      {std::string(usageKeys::running), {false}},
+      {std::string(usageKeys::launched), {moment}},
+      {std::string(usageKeys::alive), {moment}},
+      {std::string(usageKeys::alivePermission), {false}},
+      {std::string(usageKeys::lastRunning), {moment}},
+      {std::string(usageKeys::askedWhyQuit), {false}},
+  };
 }
 
 Task<bool> Usage::post(Report report, Http& http, std::string service,

@@ -115,6 +115,16 @@ class Usage {
   static constexpr std::size_t queueLimit = 50;
   // The longest run time a report gives: 365 days.
   static constexpr std::int64_t longestRanSeconds = 31'536'000;
+  // The days whose counts are kept at once: today, and the day before until the hourly check
+  // reports it (a clock or time zone moved by more than a day within the hour makes more).
+  static constexpr std::size_t daysCounted = 2;
+
+  // Every key of the recorder with the largest value it writes there: the queue at its limit, each
+  // report with every field its longest (the counters at their widest, the install id the
+  // recorder makes, the version texts as given), and the counts and permission states of
+  // daysCounted days. For the store to keep room for them.
+  static PropertyDictionary settingsAtLargest(const std::string& version,
+                                              const SystemVersions& versions);
 
  private:
   std::string install();

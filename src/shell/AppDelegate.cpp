@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/ControlKeys.h"
+#include "engine/LetterSize.h"
 #include "shell/ApplicationIcon.h"
 #include "shell/Config.h"
 
@@ -12,11 +14,22 @@ constexpr auto refusalWait = std::chrono::milliseconds(1500);
 constexpr auto permissionInterval = std::chrono::seconds(1);
 constexpr auto usageInterval = std::chrono::seconds(3600);
 constexpr auto aliveInterval = std::chrono::seconds(10);
+constexpr const char* welcomeDueKey = "welcomeDue";
 
 }  // namespace
 
 bool isFirstLaunch(const UserDefaults& defaults) {
   return !defaults.object("firstSessionStart").has_value();
+}
+
+PropertyDictionary applicationSettingsAtLargest(const std::string& version,
+                                                const Usage::SystemVersions& versions) {
+  PropertyDictionary settings = Usage::settingsAtLargest(version, versions);
+  settings.merge(FirstSession::settingsAtLargest());
+  settings.merge(LetterSize::settingAtLargest());
+  settings.emplace(welcomeDueKey, PropertyValue{false});
+  settings.emplace(ControlKeys::settingKey, PropertyValue{false});
+  return settings;
 }
 
 AppDelegate::AppDelegate(AppServices services, ControllerServices controllerServices,
@@ -63,7 +76,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     // A refused registration (macOS may wait for the user's approval) is dropped: the General
     // settings show what the system really did.
     services_.loginItems.registerMainApp();
-    services_.defaults.set("welcomeDue", PropertyValue{true});
+    services_.defaults.set(welcomeDueKey, PropertyValue{true});
     services_.firstSession.begin(services_.clock.now());
   }
   connectCallbacks();

@@ -62,6 +62,11 @@ struct AppServices {
 // value of any type counts as something). Read once, before the delegate is made.
 bool isFirstLaunch(const UserDefaults& defaults);
 
+// Every setting the application writes itself, with the largest value it writes there (the usage
+// recorder's reports carrying the version texts given), for the store to keep room for them.
+PropertyDictionary applicationSettingsAtLargest(const std::string& version,
+                                                const Usage::SystemVersions& versions);
+
 // The application's delegate: it owns the status item, the engine, the windows and the Option
 // watcher for the whole run; it decides at launch whether this copy may run, follows the
 // Accessibility permission, and builds the status menu. Main thread only.

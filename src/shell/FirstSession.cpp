@@ -61,6 +61,13 @@ bool FirstSession::didNotWork(Time now) const {
   return isFirstDay(now) && count(runsKey) < runsThatWorked;
 }
 
+PropertyDictionary FirstSession::settingsAtLargest() {
+  return {{startKey, {PropertyDate{}}},
+          {runsKey, {std::int64_t{0}}},
+          {startsKey, {std::int64_t{0}}},
+          {helpShownKey, {false}}};
+}
+
 std::optional<FirstSession::Time> FirstSession::start() const {
   return defaults_.date(startKey);
 }

@@ -44,6 +44,9 @@ class FirstSession {
   // True while the first day lasts and fewer than three sequences completed.
   bool didNotWork(Time now) const;
 
+  // Its four keys with the largest values it writes there, for the store to keep room for them.
+  static PropertyDictionary settingsAtLargest();
+
  private:
   // "firstSessionStart" when it holds a date; a value of another type counts as absent.
   std::optional<Time> start() const;

@@ -10,11 +10,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <httplib.h>
 
+#include "desktop/PlistCodec.h"
 #include "support/LocalHttpsServer.h"
 #include "support/RunningProgram.h"
 #include "support/ScopedEnvironment.h"
@@ -688,6 +692,87 @@ TEST(ProgramTest, TheFeedbackFormOpensFromTheMenuAndShowsAFailedSend) {
   EXPECT_NE(output.find("Not included."), std::string::npos) << output;
   EXPECT_NE(output.find("The feedback could not be sent."), std::string::npos) << output;
   EXPECT_NE(output.find("[Send by E-mail Instead…]"), std::string::npos) << output;
+}
+
+// A settings file of the user's own values near the bound, as the program finds it at its first
+// launch: every clean quit of five launches is kept. No launch reports the run before it as ended
+// badly, "usageRunning" is false after each quit, each run's launch is kept, and the login item is
+// registered once at most.
+struct NearBoundFile {
+  const char* name;
+  std::function<PropertyDictionary()> values;  // made when the test runs: some are megabytes
+};
+
+// {"k": [true, true, ...]} of `values` values, the top dictionary and the array counted.
+PropertyDictionary valuesInAll(std::size_t values) {
+  return {{"k", {PropertyArray(values - 2, PropertyValue{true})}}};
+}
+
+// {"k": data} of `bytes` bytes of text and data, the key's one byte counted.
+PropertyDictionary bytesInAll(std::size_t bytes) {
+  return {{"k", {PropertyData(bytes - 1)}}};
+}
+
+constexpr std::size_t fourMebibytes = std::size_t{4} << 20;
+
+// What the settings file says of the run that just quit.
+std::string afterTheQuit(const std::filesystem::path& settings,
+                         std::optional<PropertyValue>& lastLaunch) {
+  std::ifstream stream(settings, std::ios::binary);
+  const auto kept = desktop::PlistCodec::read(
+      std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()));
+  const auto* values = kept ? std::get_if<PropertyDictionary>(&kept->value) : nullptr;
+  if (!values) {
+    return "no settings file";
+  }
+  const auto running = values->find("usageRunning");
+  std::string said = "usageRunning ";
+  said += running == values->end()                  ? "absent"
+          : running->second == PropertyValue{false} ? "false"
+                                                    : "true";
+  const auto launched = values->find("usageLaunched");
+  const bool launchKept = launched != values->end() && launched->second != lastLaunch;
+  if (launched != values->end()) {
+    lastLaunch = launched->second;
+  }
+  return said + (launchKept ? ", launch kept" : ", launch lost");
+}
+
+TEST(ProgramTest, ASettingsFileNearTheBoundKeepsEveryCleanQuit) {
+  const NearBoundFile files[] = {
+      {"49,985 values", [] { return valuesInAll(49'985); }},
+      {"49,992 values", [] { return valuesInAll(49'992); }},
+      {"49,995 values", [] { return valuesInAll(49'995); }},
+      {"50,000 values", [] { return valuesInAll(50'000); }},
+      {"4 MiB less 300 bytes", [] { return bytesInAll(fourMebibytes - 300); }},
+      {"4 MiB less 500 bytes", [] { return bytesInAll(fourMebibytes - 500); }},
+      {"4 MiB less 700 bytes", [] { return bytesInAll(fourMebibytes - 700); }},
+  };
+  for (const NearBoundFile& file : files) {
+    SCOPED_TRACE(file.name);
+    testing::TemporaryFolder home;
+    const std::filesystem::path folder = home.path() / ".config" / "velmora";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path settings = folder / (VELMORA_BUNDLE_IDENTIFIER ".plist");
+    std::ofstream(settings, std::ios::binary) << desktop::PlistCodec::binary(file.values());
+    std::vector<std::string> launches;
+    int registrations = 0;
+    std::optional<PropertyValue> lastLaunch;
+    for (int launch = 1; launch <= 5; ++launch) {
+      Program program({"--home", home.path().string()});
+      program.write("quit\nanswer Quit\n");  // the first quit of the week asks why
+      program.closeInput();
+      ASSERT_EQ(program.wait(), 0) << program.output;
+      for (std::size_t at = program.output.find("login item registered"); at != std::string::npos;
+           at = program.output.find("login item registered", at + 1)) {
+        ++registrations;
+      }
+      launches.push_back((queued(program.output, "ended-badly").empty() ? "" : "ended badly, ") +
+                         afterTheQuit(settings, lastLaunch));
+    }
+    EXPECT_EQ(launches, std::vector<std::string>(5, "usageRunning false, launch kept"));
+    EXPECT_LE(registrations, 1);
+  }
 }
 
 }  // namespace

@@ -303,6 +303,11 @@ void writeDamaged(const fs::path& file) {
   std::ofstream(file, std::ios::binary) << "not a property list";
 }
 
+// About 2 KB whose tree holds 250,002 values.
+void writePastTheBound(const fs::path& file) {
+  std::ofstream(file, std::ios::binary) << testing::arrayNamedOver(500, 499);
+}
+
 const Trouble troubles[] = {
     {"ReadOnlyFolder", writeKept, true, setSome,
      "^velmora: cannot write the settings file [^\n]*/com\\.velmora\\.test\\.plist \\(Permission "
@@ -331,24 +336,41 @@ const Trouble troubles[] = {
        EXPECT_EQ(PlistDefaults(file.parent_path(), "com.velmora.test").string("letterSize"),
                  "large");
      }},
-    // Another program puts a damaged file in place again: it is set aside too, and said once.
+    // Another program puts a damaged file in place again, and again: each is set aside too, and
+    // what the program held written back; that is said once.
     {"DamagedFileAgain", writeDamaged, false,
      [](PlistDefaults& defaults, const fs::path& folder) {
        defaults.set("letterSize", {std::string("large")});
        writeDamaged(folder / "com.velmora.test.plist");
        defaults.set("controlKeysAsOnWindows", {true});
+       writeDamaged(folder / "com.velmora.test.plist");
+       defaults.set("controlKeysAsOnWindows", {false});
      },
-     damagedSaid,
+     "^velmora: the settings file [^\n]*/com\\.velmora\\.test\\.plist is damaged; it was set "
+     "aside as [^\n]*/com\\.velmora\\.test\\.plist\\.unreadable, and the program goes on "
+     "without the settings it held\n"
+     "velmora: the settings file [^\n]*/com\\.velmora\\.test\\.plist is damaged; it was set "
+     "aside as [^\n]*/com\\.velmora\\.test\\.plist\\.unreadable-2, and the settings the "
+     "program held were written back in its place\n$",
      [](const fs::path& file) {
-       EXPECT_EQ(contentsOf(file.string() + ".unreadable-2"), "not a property list");
-       EXPECT_EQ(PlistDefaults(file.parent_path(), "com.velmora.test").string("letterSize"),
-                 "large");
+       EXPECT_EQ(contentsOf(file.string() + ".unreadable-3"), "not a property list");
+       PlistDefaults relaunched(file.parent_path(), "com.velmora.test");
+       EXPECT_EQ(relaunched.string("letterSize"), "large");
+       EXPECT_EQ(relaunched.boolean("controlKeysAsOnWindows"), false);
      }},
     {"DamagedFileInReadOnlyFolder", writeDamaged, true, setSome,
      "^velmora: the settings file [^\n]*/com\\.velmora\\.test\\.plist is damaged and cannot be set "
      "aside \\(Permission denied\\); [^\n]*\n$",
      [](const fs::path& file) {
        EXPECT_EQ(contentsOf(file), "not a property list");
+       EXPECT_FALSE(fs::exists(file.string() + ".unreadable"));
+     }},
+    {"FilePastTheBoundInReadOnlyFolder", writePastTheBound, true, setSome,
+     "^velmora: the settings file [^\n]*/com\\.velmora\\.test\\.plist holds more than 50,000 "
+     "values or 4 MiB of text and data and cannot be set aside \\(Permission denied\\); it is "
+     "left as it is, and changes are kept only until the program quits\n$",
+     [](const fs::path& file) {
+       EXPECT_EQ(contentsOf(file), testing::arrayNamedOver(500, 499));
        EXPECT_FALSE(fs::exists(file.string() + ".unreadable"));
      }},
     {"FolderInPlaceOfTheFile", [](const fs::path& file) { fs::create_directory(file); }, false,
@@ -601,6 +623,7 @@ struct BrokenFile {
   const char* name;
   friend void PrintTo(const BrokenFile& shown, std::ostream* out) { *out << shown.name; }
   std::string contents;
+  bool pastTheBound = false;  // else damaged
 };
 
 const BrokenFile brokenFiles[] = {
@@ -617,11 +640,11 @@ const BrokenFile brokenFiles[] = {
      binaryList({"\xD1" + reference(1) + reference(2), "\x51k", "\xA1" + reference(2)})},
     {"ReferenceOutsideTheFile", binaryList({"\xD1" + reference(1) + reference(9), "\x51k"})},
     // One object named from many places, whose tree would be far larger than the file.
-    {"ArraysSharedFourteenFold", testing::arraysSharedOver(14, 5)},
-    {"ArraysSharedFourteenFoldDeeper", testing::arraysSharedOver(14, 12)},
-    {"TextNamedManyTimes", testing::textNamedOver(20'000, 4'000)},
+    {"ArraysSharedFourteenFold", testing::arraysSharedOver(14, 5), true},
+    {"ArraysSharedFourteenFoldDeeper", testing::arraysSharedOver(14, 12), true},
+    {"TextNamedManyTimes", testing::textNamedOver(20'000, 4'000), true},
     // About 2 KB whose tree holds 250,002 values.
-    {"ArrayNamedFromFiveHundredPlaces", testing::arrayNamedOver(500, 499)},
+    {"ArrayNamedFromFiveHundredPlaces", testing::arrayNamedOver(500, 499), true},
 };
 
 class PlistDefaultsBroken : public PlistDefaultsTest,
@@ -632,10 +655,13 @@ TEST_P(PlistDefaultsBroken, IsSetAsideWithoutStoppingTheProgram) {
   ::testing::internal::CaptureStderr();
   PlistDefaults defaults = reopened();
   EXPECT_EQ(defaults.object("k"), std::nullopt);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "velmora: the settings file " + file().string() + " is damaged; it was set aside as " +
-                file().string() +
-                ".unreadable, and the program goes on without the settings it held\n");
+  EXPECT_EQ(
+      ::testing::internal::GetCapturedStderr(),
+      "velmora: the settings file " + file().string() +
+          (GetParam().pastTheBound ? " holds more than 50,000 values or 4 MiB of text and data"
+                                   : " is damaged") +
+          "; it was set aside as " + file().string() +
+          ".unreadable, and the program goes on without the settings it held\n");
   EXPECT_EQ(contentsOf(file().string() + ".unreadable"), GetParam().contents);
   defaults.set("fresh", {true});
   EXPECT_EQ(reopened().boolean("fresh"), true);
@@ -709,7 +735,7 @@ std::string xmlArrayOfZeroData(std::uint32_t bytes) {
 // A settings file holds at most 50,000 values, counted as its tree would be built: every array
 // and dictionary, the top one included, and every member at every place that names it (keys are
 // not counted); and at most 4 MiB of text and data, keys included, counted the same way. A file
-// past either bound is set aside as a damaged one is.
+// past either bound is set aside as a damaged one is, and said to hold more.
 struct ValueBoundCase {
   const char* name;
   friend void PrintTo(const ValueBoundCase& shown, std::ostream* out) { *out << shown.name; }
@@ -748,7 +774,10 @@ TEST_P(PlistDefaultsValueBound, ReadsUpToItAndSetsAsideWhatPassesIt) {
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(values.has_value(), GetParam().read);
   EXPECT_EQ(fs::exists(file().string() + ".unreadable"), !GetParam().read);
-  EXPECT_EQ(said.find("is damaged; it was set aside") != std::string::npos, !GetParam().read)
+  EXPECT_EQ(
+      said.find("holds more than 50,000 values or 4 MiB of text and data; it was set aside") !=
+          std::string::npos,
+      !GetParam().read)
       << said;
 }
 
@@ -886,6 +915,172 @@ TEST_P(PlistDefaultsWriteBound, WritesNoFileItWouldNotRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, PlistDefaultsWriteBound, ::testing::ValuesIn(writeBoundCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// The settings a program writes itself, each at the largest value it writes: a queue of reports, a
+// flag, a date and a dictionary of days. Their room: 6 values (the four settings and the two days)
+// and 20,070 bytes of text and data (the queue's 20,000, the days' 20 and the keys' 50).
+const PropertyDictionary ownAtLargest{
+    {"usageQueue", {PropertyData(20'000, '[')}},
+    {"usageRunning", {true}},
+    {"usageLaunched", {someDate(1'717'171'717'000ms)}},
+    {"usagePermission", {PropertyDictionary{{"2024-03-09", {false}}, {"2024-03-10", {false}}}}},
+};
+constexpr std::uint32_t roomValues = 6;
+constexpr std::uint32_t roomBytes = 20'070;
+
+// {"k": [true, true, ...]} of `values` values in all, the top dictionary and the array counted.
+PropertyDictionary valuesInAll(std::uint32_t values) {
+  return {{"k", {PropertyArray(values - 2, PropertyValue{true})}}};
+}
+
+// {"k": data} of `bytes` bytes of text and data in all, the key's one byte counted.
+PropertyDictionary bytesInAll(std::uint32_t bytes) {
+  return {{"k", {PropertyData(bytes - 1, 0)}}};
+}
+
+PropertyDictionary withOwnSettings(PropertyDictionary values, const PropertyDictionary& own) {
+  values.insert(own.begin(), own.end());
+  return values;
+}
+
+std::string roomSaid(const fs::path& file, std::string_view then) {
+  return "velmora: the settings file " + file.string() +
+         " leaves too little room for the program's own settings within 50,000 values and 4 MiB "
+         "of text and data; it was set aside as " +
+         file.string() + ".unreadable, and " + std::string(then) + "\n";
+}
+
+// A file is read only when it leaves room for the program's own settings at their largest,
+// whatever of them it holds already: the program can always write them, and reads the file it
+// wrote at its next launch. A file that leaves less is set aside as one past the bound is.
+struct RoomCase {
+  const char* name;
+  friend void PrintTo(const RoomCase& shown, std::ostream* out) { *out << shown.name; }
+  std::function<PropertyDictionary()> values;  // made when the test runs: some are megabytes
+  bool read;
+};
+
+const RoomCase roomCases[] = {
+    {"ValuesLeavingTheRoom", [] { return valuesInAll(50'000 - roomValues); }, true},
+    {"ValuesLeavingOneValueTooLittle", [] { return valuesInAll(50'000 - roomValues + 1); }, false},
+    {"ValuesAtTheBound", [] { return valuesInAll(50'000); }, false},
+    {"BytesLeavingTheRoom", [] { return bytesInAll(fourMebibytes - roomBytes); }, true},
+    {"BytesLeavingOneByteTooLittle", [] { return bytesInAll(fourMebibytes - roomBytes + 1); },
+     false},
+    // As the program leaves the file: its own settings at their largest take the room kept.
+    {"OwnSettingsAtTheirLargestInTheRoom",
+     [] { return withOwnSettings(valuesInAll(50'000 - roomValues), ownAtLargest); }, true},
+    {"OwnSettingsAtTheirLargestInTheByteRoom",
+     [] { return withOwnSettings(bytesInAll(fourMebibytes - roomBytes), ownAtLargest); }, true},
+    // Settings of the program's that are small now still need their room.
+    {"OwnSettingsSmallNow",
+     [] {
+       return withOwnSettings(valuesInAll(50'000 - roomValues + 1),
+                              {{"usageQueue", {PropertyData{'[', ']'}}}});
+     },
+     false},
+};
+
+class PlistDefaultsRoom : public PlistDefaultsTest,
+                          public ::testing::WithParamInterface<RoomCase> {};
+
+TEST_P(PlistDefaultsRoom, ReadsAFileOnlyWhenItLeavesRoomForTheProgramsOwnSettings) {
+  std::ofstream(file(), std::ios::binary) << PlistCodec::binary(GetParam().values());
+  ::testing::internal::CaptureStderr();
+  {
+    PlistDefaults defaults(folder.path(), "com.velmora.test", ownAtLargest);
+    EXPECT_EQ(defaults.object("k").has_value(), GetParam().read);
+    for (const auto& [key, value] : ownAtLargest) {
+      defaults.set(key, value);
+    }
+  }
+  PlistDefaults relaunched(folder.path(), "com.velmora.test", ownAtLargest);
+  for (const auto& [key, value] : ownAtLargest) {
+    EXPECT_EQ(relaunched.object(key), value) << key;
+  }
+  EXPECT_EQ(relaunched.object("k").has_value(), GetParam().read);
+  EXPECT_EQ(setAsideIn(folder.path()),
+            GetParam().read ? std::vector<std::string>{}
+                            : std::vector<std::string>{"com.velmora.test.plist.unreadable"});
+  EXPECT_EQ(
+      ::testing::internal::GetCapturedStderr(),
+      GetParam().read ? "" : roomSaid(file(), "the program goes on without the settings it held"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PlistDefaultsRoom, ::testing::ValuesIn(roomCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// A change of a value that is not the program's own is not written when it would leave too
+// little room for the program's settings, as the next launch would not read that file.
+TEST_F(PlistDefaultsTest, WritesNoOtherValueIntoTheRoomOfTheProgramsOwnSettings) {
+  std::ofstream(file(), std::ios::binary) << PlistCodec::binary(valuesInAll(50'000 - roomValues));
+  ::testing::internal::CaptureStderr();
+  {
+    PlistDefaults defaults(folder.path(), "com.velmora.test", ownAtLargest);
+    defaults.set("other", {true});
+    defaults.set("usageRunning", {false});
+    EXPECT_EQ(defaults.boolean("other"), true) << "kept for the run";
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "velmora: cannot write the settings file " + file().string() +
+                " (it would leave too little room for the program's own settings within 50,000 "
+                "values and 4 MiB of text and data); changes are kept until the program quits, "
+                "and each later change tries to write them again\n");
+  const PlistDefaults relaunched(folder.path(), "com.velmora.test", ownAtLargest);
+  EXPECT_EQ(relaunched.boolean("other"), std::nullopt);
+  EXPECT_EQ(relaunched.boolean("usageRunning"), std::nullopt) << "written with the other change";
+  EXPECT_TRUE(relaunched.object("k").has_value());
+}
+
+// A file that the store refuses, put in place by another process while the program runs: it is
+// set aside, and what the store held is written back at once in its place, the changes made before
+// included. Said once, as what became of it.
+struct Replacement {
+  const char* name;
+  friend void PrintTo(const Replacement& shown, std::ostream* out) { *out << shown.name; }
+  std::function<std::string(const std::string& kept)> contents;  // from the file as it stands
+  const char* what;                                              // what is said of the file
+};
+
+const Replacement replacements[] = {
+    {"CutShort", [](const std::string& kept) { return kept.substr(0, kept.size() / 2); },
+     "is damaged"},
+    {"NotAPropertyList", [](const std::string&) { return std::string("not a property list"); },
+     "is damaged"},
+    {"PastTheBound", [](const std::string&) { return testing::arrayNamedOver(500, 499); },
+     "holds more than 50,000 values or 4 MiB of text and data"},
+    {"LeavingTooLittleRoom",
+     [](const std::string&) { return PlistCodec::binary(valuesInAll(50'000 - roomValues + 1)); },
+     "leaves too little room for the program's own settings within 50,000 values and 4 MiB of "
+     "text and data"},
+};
+
+class PlistDefaultsReplaced : public PlistDefaultsTest,
+                              public ::testing::WithParamInterface<Replacement> {};
+
+TEST_P(PlistDefaultsReplaced, IsSetAsideAndWhatTheProgramHeldIsWrittenBack) {
+  reopened().set("kept", {std::string("before")});
+  ::testing::internal::CaptureStderr();
+  PlistDefaults defaults(folder.path(), "com.velmora.test", ownAtLargest);
+  defaults.set("letterSize", {std::string("large")});
+  const std::string refused = GetParam().contents(contentsOf(file()));
+  std::ofstream(file(), std::ios::binary) << refused;
+  EXPECT_EQ(defaults.string("kept"), "before");
+  const PropertyDictionary written = valuesOf(contentsOf(file()));
+  EXPECT_EQ(written, (PropertyDictionary{{"kept", {std::string("before")}},
+                                         {"letterSize", {std::string("large")}}}));
+  EXPECT_EQ(contentsOf(file().string() + ".unreadable"), refused);
+  std::ofstream(file(), std::ios::binary) << refused;
+  defaults.set("controlKeysAsOnWindows", {true});
+  EXPECT_EQ(valuesOf(contentsOf(file())).size(), 3u) << "set aside again, and written back";
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "velmora: the settings file " + file().string() + " " + GetParam().what +
+                "; it was set aside as " + file().string() +
+                ".unreadable, and the settings the program held were written back in its place\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PlistDefaultsReplaced, ::testing::ValuesIn(replacements),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // Numbers and dates as other programs write them into the settings file, under "k", beside

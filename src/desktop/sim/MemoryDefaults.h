@@ -25,6 +25,11 @@ class MemoryDefaults final : public UserDefaults {
     std::lock_guard lock(mutex_);
     values_.erase(std::string(key));
   }
+  // Everything held, by key.
+  PropertyDictionary values() const {
+    std::lock_guard lock(mutex_);
+    return values_;
+  }
 
  private:
   mutable std::mutex mutex_;
