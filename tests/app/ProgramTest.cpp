@@ -695,9 +695,9 @@ TEST(ProgramTest, TheFeedbackFormOpensFromTheMenuAndShowsAFailedSend) {
 }
 
 // A settings file of the user's own values near the bound, as the program finds it at its first
-// launch: every clean quit of five launches is kept. No launch reports the run before it as ended
-// badly, "usageRunning" is false after each quit, each run's launch is kept, and the login item is
-// registered once at most.
+// launch: every clean quit of five launches, in simulated and in real time, is kept. No launch
+// reports the run before it as ended badly, "usageRunning" is false after each quit, each run's
+// launch is kept, and the login item is registered once at most.
 struct NearBoundFile {
   const char* name;
   std::function<PropertyDictionary()> values;  // made when the test runs: some are megabytes
@@ -759,7 +759,12 @@ TEST(ProgramTest, ASettingsFileNearTheBoundKeepsEveryCleanQuit) {
     int registrations = 0;
     std::optional<PropertyValue> lastLaunch;
     for (int launch = 1; launch <= 5; ++launch) {
-      Program program({"--home", home.path().string()});
+      // The second and fourth launches run on the real main loop, whose ending writes on its own.
+      std::vector<std::string> arguments{"--home", home.path().string()};
+      if (launch % 2 == 0) {
+        arguments.emplace_back("--real-time");
+      }
+      Program program(arguments);
       program.write("quit\nanswer Quit\n");  // the first quit of the week asks why
       program.closeInput();
       ASSERT_EQ(program.wait(), 0) << program.output;
