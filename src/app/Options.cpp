@@ -19,7 +19,8 @@ struct ValuedOption {
   std::string_view help;
 };
 
-// An option that stands alone. One without a field is read from the arguments where it is used.
+// An option that stands alone. One without a field is read from the arguments where it is used
+// (--help by parse itself).
 struct Flag {
   std::string_view name;
   bool Options::*field;
@@ -50,22 +51,11 @@ constexpr std::array flags{
     Flag{"--help", nullptr, "print this and end"},
 };
 
-const ValuedOption* valuedOptionNamed(std::string_view name) {
-  for (const ValuedOption& option : valuedOptions) {
-    if (option.name == name) {
-      return &option;
-    }
-  }
-  return nullptr;
-}
-
-const Flag* flagNamed(std::string_view name) {
-  for (const Flag& flag : flags) {
-    if (flag.name == name) {
-      return &flag;
-    }
-  }
-  return nullptr;
+// The entry of the table with that name; nothing when none has it.
+template <typename Entry, std::size_t count>
+const Entry* named(const std::array<Entry, count>& table, std::string_view name) {
+  const auto found = std::ranges::find(table, name, &Entry::name);
+  return found == table.end() ? nullptr : &*found;
 }
 
 // A value that begins like an option is taken for a forgotten value, not for a name.
@@ -86,13 +76,13 @@ CommandLine parse(int argc, char** argv) {
     if (argument == "--help") {
       return HelpAsked{};
     }
-    if (const Flag* flag = flagNamed(argument)) {
+    if (const Flag* flag = named(flags, argument)) {
       if (flag->field != nullptr) {
         options.*(flag->field) = true;
       }
       continue;
     }
-    const ValuedOption* option = valuedOptionNamed(argument);
+    const ValuedOption* option = named(valuedOptions, argument);
     if (option == nullptr) {
       return CommandLineFault{looksLikeAnOption(argument) ? "unknown option " + argument
                                                           : "unexpected argument " + argument};

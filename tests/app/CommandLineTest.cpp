@@ -1,8 +1,10 @@
 // The program's command line: what it does not understand is refused before anything is touched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -64,17 +66,15 @@ TEST(CommandLineTest, ACallItDoesNotUnderstandEndsWithTheFaultAndTheUsageAndTouc
   for (const WrongCall& call : calls) {
     SCOPED_TRACE(call.name);
     const Homes homes;
-    const std::string asked = homes.asked();
-    std::vector<std::string> arguments = call.arguments;
-    for (std::string& argument : arguments) {
-      if (const auto at = argument.find("ASKED"); at != std::string::npos) {
-        argument.replace(at, 5, asked);
+    const auto withTheHome = [asked = homes.asked()](std::string text) {
+      if (const auto at = text.find("ASKED"); at != std::string::npos) {
+        text.replace(at, 5, asked);
       }
-    }
-    std::string said = call.said;
-    if (const auto at = said.find("ASKED"); at != std::string::npos) {
-      said.replace(at, 5, asked);
-    }
+      return text;
+    };
+    std::vector<std::string> arguments;
+    std::ranges::transform(call.arguments, std::back_inserter(arguments), withTheHome);
+    const std::string said = withTheHome(call.said);
     testing::RunningProgram program(arguments);
     program.write("permission on\nquit\nanswer Quit\n");
     program.closeInput();
